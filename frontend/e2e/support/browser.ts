@@ -1,0 +1,69 @@
+import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { serveDist } from "./server";
+
+export interface PageSession {
+  page: Page;
+  context: BrowserContext;
+  baseUrl: string;
+  /** Console errors other than the blocked web-font request. */
+  consoleErrors: string[];
+  /** Addresses the page asked for that were aborted (anything not on loopback). */
+  blocked: string[];
+  close: () => Promise<void>;
+}
+
+/**
+ * Starts Debian's Chromium headless with a fresh profile, serves frontend/dist on
+ * loopback and aborts every other request, so the page never reaches the network.
+ */
+export async function openPage(opts: { colorScheme?: "dark" | "light" } = {}): Promise<PageSession> {
+  const server = await serveDist();
+  const profile = await mkdtemp(join(tmpdir(), "diviv-chromium-"));
+  const browser: Browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
+    headless: true,
+    args: [
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      `--user-data-dir=${profile}`,
+    ],
+  });
+  const context = await browser.newContext({ colorScheme: opts.colorScheme ?? "dark" });
+  const blocked: string[] = [];
+  await context.route("**/*", (route) => {
+    const url = route.request().url();
+    if (url.startsWith(server.url)) return route.continue();
+    blocked.push(url);
+    return route.abort();
+  });
+  const page = await context.newPage();
+  const consoleErrors: string[] = [];
+  page.on("console", (msg) => {
+    if (msg.type() !== "error") return;
+    // The refused web-font request is reported against its own address; that one is expected.
+    const where = msg.location()?.url ?? "";
+    if (where !== "" && !where.startsWith(server.url)) return;
+    consoleErrors.push(msg.text());
+  });
+  page.on("pageerror", (err) => consoleErrors.push(String(err)));
+  return {
+    page,
+    context,
+    baseUrl: server.url,
+    consoleErrors,
+    blocked,
+    close: async () => {
+      await browser.close();
+      await server.close();
+      await rm(profile, { recursive: true, force: true });
+    },
+  };
+}

@@ -1,0 +1,2 @@
+import "./styles/index.css";
+document.addEventListener("DOMContentLoaded", () => {});
