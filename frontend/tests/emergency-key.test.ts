@@ -20,9 +20,9 @@ describe("newEmergencyKey", () => {
   });
 
   it("maps each byte by its plain remainder modulo 36, in draw order", () => {
-    // 0→A, 35→9, 36→A, 255→D (255 = 7·36 + 3), 25→Z, 26→0, 251→Z, 252→0 ...
+    // 0→A, 35→9, 36→A, 255→D (7·36 + 3), 25→Z, 26→0, 251→9 (6·36 + 35), 252→A ...
     const bytes = [0, 35, 36, 255, 25, 26, 251, 252, 1, 2, 3, 4, 100, 101, 102, 103];
-    expect(newEmergencyKey(fixedBytes(bytes))).toBe("SELV-A9AD-Z0Z0-BCDE-2345");
+    expect(newEmergencyKey(fixedBytes(bytes))).toBe("SELV-A9AD-Z09A-BCDE-2345");
   });
 
   it("draws four bytes per group, four times", () => {
