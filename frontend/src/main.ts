@@ -1,2 +1,21 @@
+import { state } from "./store";
+import { buildPageElements } from "./elements";
+import { registerHandlers } from "./handlers";
+import { showLoginMode } from "./login";
+import { initTheme } from "./theme";
 import "./styles/index.css";
-document.addEventListener("DOMContentLoaded", () => {});
+
+// Start-up order: the state record (created when ./store loads), then the
+// element table; storage and texts are left alone until the content is loaded.
+void state;
+buildPageElements();
+
+document.addEventListener(
+  "DOMContentLoaded",
+  () => {
+    initTheme();
+    showLoginMode();
+    registerHandlers();
+  },
+  { once: true },
+);

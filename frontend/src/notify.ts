@@ -26,6 +26,8 @@ function iconMarkup(kind: string): string {
  * Shows a short-lived notification in the corner. Returns at once; each
  * notification runs on its own two timers and nothing removes it early.
  */
+// The container is looked up per call rather than through the element table, so
+// modules that only report (the store, sealing callers) can be used without the page.
 export function notify(message: string, kind: NotifyKind = "info"): void {
   const container = document.getElementById("toast-container");
   if (!container) return;
@@ -34,8 +36,6 @@ export function notify(message: string, kind: NotifyKind = "info"): void {
   toast.innerHTML = `${iconMarkup(kind)}<span class="toast-message">${escapeHtml(message)}</span>`;
   container.appendChild(toast);
   setTimeout(() => toast.classList.add("show"), SHOW_AFTER_MS);
-  setTimeout(() => {
-    toast.classList.remove("show");
-    setTimeout(() => toast.remove(), REMOVE_AFTER_MS - HIDE_AFTER_MS);
-  }, HIDE_AFTER_MS);
+  setTimeout(() => toast.classList.remove("show"), HIDE_AFTER_MS);
+  setTimeout(() => toast.remove(), REMOVE_AFTER_MS);
 }
