@@ -1,6 +1,17 @@
 import { shellOpenUrl } from "./host";
 
-const INTERCEPTED = 'a[href^="http://"], a[href^="https://"], [data-open-url]';
+/** A web link (the scheme as written, case and all) or any element naming an address to open. */
+function isOpenable(el: Element): boolean {
+  if (el.hasAttribute("data-open-url")) return true;
+  if (el.localName !== "a") return false;
+  const href = el.getAttribute("href") ?? "";
+  return href.startsWith("http://") || href.startsWith("https://");
+}
+
+function nearestOpenable(start: Element | null | undefined): Element | null {
+  for (let el = start ?? null; el; el = el.parentElement) if (isOpenable(el)) return el;
+  return null;
+}
 
 /**
  * Sends web links to the user's browser instead of navigating the vault page.
@@ -8,7 +19,7 @@ const INTERCEPTED = 'a[href^="http://"], a[href^="https://"], [data-open-url]';
  */
 export function handleLinkClick(event: Event): void {
   const start = event.target instanceof Element ? event.target : (event.target as Node | null)?.parentElement;
-  const link = start?.closest(INTERCEPTED);
+  const link = nearestOpenable(start);
   if (!link) return;
   event.preventDefault();
   event.stopPropagation();

@@ -5,7 +5,7 @@ const root = () => document.documentElement;
 const text = (id: string) => document.getElementById(id)?.textContent;
 
 describe("start-up theme", () => {
-  it.each([
+  it.each<{ name: string; storage: Record<string, string>; prefersDark: boolean; theme: string; dark: boolean }>([
     { name: "stored dark", storage: { selvaris_theme: "dark" }, prefersDark: false, theme: "dark", dark: true },
     { name: "stored light", storage: { selvaris_theme: "light" }, prefersDark: true, theme: "light", dark: false },
     { name: "stored other", storage: { selvaris_theme: "sepia" }, prefersDark: true, theme: "sepia", dark: false },
