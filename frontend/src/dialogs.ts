@@ -1,4 +1,5 @@
 import { els } from "./elements";
+import { closePinChange } from "./pin-change";
 
 export function openAbout(): void {
   els.aboutModal?.classList.add("active");
@@ -20,7 +21,7 @@ function closableDialogs(): Array<[overlay: HTMLElement | null, close: () => voi
   return [
     // [els.itemModal, closeEditor],   -- the credential editor
     [els.aboutModal, closeAbout],
-    // [els.pinModal, closePinChange], -- the PIN-change dialog
+    [els.pinModal, closePinChange],
     // [els.importModal, closeImport], -- the import dialog
   ];
 }

@@ -65,6 +65,12 @@ function lookUp() {
     itemModal: optional("item-modal"),
 
     // PIN-change dialog
+    pinModal: required("pin-modal"),
+    pinSetup1: required<HTMLInputElement>("pin-setup-1"),
+    pinSetup2: required<HTMLInputElement>("pin-setup-2"),
+    pinSetupBtnCancel: required<HTMLButtonElement>("pin-setup-btn-cancel"),
+    pinSetupBtnSave: required<HTMLButtonElement>("pin-setup-btn-save"),
+    pinModalBtnClose: required<HTMLButtonElement>("pin-modal-btn-close"),
 
     // Import dialog
     importModal: optional("import-modal"),

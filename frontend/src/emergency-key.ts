@@ -3,7 +3,7 @@ const GROUPS = 4;
 const GROUP_LENGTH = 4;
 
 /** Fills a buffer with cryptographically random bytes; a seam so tests can fix the draw. */
-export type RandomBytes = (bytes: Uint8Array) => Uint8Array;
+export type RandomBytes = (bytes: Uint8Array<ArrayBuffer>) => Uint8Array<ArrayBuffer>;
 
 const cryptoRandom: RandomBytes = (bytes) => crypto.getRandomValues(bytes);
 

@@ -1,6 +1,12 @@
 import { closeAbout, handleEscapeKey, openAbout, registerBackdropClose } from "./dialogs";
+import { confirmEmergencyKey, copyEmergencyKey } from "./emergency-dialog";
 import { els } from "./elements";
 import { handleLinkClick } from "./links";
+import { lockDiviv, resetAutoLock } from "./lock";
+import { clearPinEntry } from "./login";
+import { appendPinDigit, erasePinDigit, handlePinKey } from "./pin-entry";
+import { closePinChange, openPinChange, savePinChange } from "./pin-change";
+import { closeRecovery, openRecovery, resetPinWithKey } from "./recovery";
 import { toggleTheme } from "./theme";
 
 /** Adds a click handler when the element is in the page; registration may skip these. */
@@ -22,18 +28,29 @@ export function registerHandlers(): void {
   els.themeToggleDashboard.addEventListener("click", () => toggleTheme());
 
   // 4. Keyboard PIN entry (document keydown).
+  document.addEventListener("keydown", handlePinKey);
 
   // 5. Digit keys of the keypad.
+  for (const key of els.keyBtns) {
+    key.addEventListener("click", () => appendPinDigit(key.dataset.value ?? ""));
+  }
 
   // 6. Clear key.
+  els.keyClear.addEventListener("click", () => clearPinEntry());
 
   // 7. Backspace key.
+  els.keyBackspace.addEventListener("click", () => erasePinDigit());
 
   // 8. Activity resets the auto-lock countdown.
+  for (const type of ["mousemove", "mousedown", "keydown", "touchstart", "scroll"]) {
+    document.addEventListener(type, resetAutoLock);
+  }
 
   // 9. Category navigation.
 
   // 10. Lock, change PIN, export, import.
+  els.btnLock.addEventListener("click", () => lockDiviv());
+  els.btnChangePin.addEventListener("click", () => openPinChange());
 
   // 11. About dialog.
   onClick(els.btnAbout, openAbout);
@@ -49,6 +66,9 @@ export function registerHandlers(): void {
   // 15. Generator and strength meter.
 
   // 16. PIN-change dialog.
+  els.pinModalBtnClose.addEventListener("click", () => closePinChange());
+  els.pinSetupBtnCancel.addEventListener("click", () => closePinChange());
+  els.pinSetupBtnSave.addEventListener("click", () => void savePinChange());
 
   // 17. Import dialog.
 
@@ -59,6 +79,11 @@ export function registerHandlers(): void {
   document.addEventListener("keydown", handleEscapeKey);
 
   // 20. Emergency-key dialog.
+  onClick(document.getElementById("btn-copy-emergency-key"), () => void copyEmergencyKey());
+  onClick(document.getElementById("btn-confirm-emergency-key"), () => confirmEmergencyKey());
 
   // 21. PIN reset by emergency key.
+  onClick(document.getElementById("btn-forgot-pin"), () => openRecovery());
+  onClick(document.getElementById("recovery-btn-close"), () => closeRecovery());
+  onClick(document.getElementById("btn-do-recover-pin"), () => void resetPinWithKey());
 }

@@ -4,7 +4,7 @@ import { newEmergencyKey, normaliseTypedKey } from "../src/emergency-key";
 /** A random source that hands out the given bytes in order. */
 function fixedBytes(values: number[]) {
   let next = 0;
-  return (buf: Uint8Array) => {
+  return (buf: Uint8Array<ArrayBuffer>) => {
     for (let i = 0; i < buf.length; i++) buf[i] = values[next++]!;
     return buf;
   };
@@ -27,7 +27,7 @@ describe("newEmergencyKey", () => {
 
   it("draws four bytes per group, four times", () => {
     const draws: number[] = [];
-    newEmergencyKey((buf) => {
+    newEmergencyKey((buf: Uint8Array<ArrayBuffer>) => {
       draws.push(buf.length);
       return buf.fill(7);
     });

@@ -1,0 +1,74 @@
+import { els } from "./elements";
+import { closeKeyOfPinChange } from "./emergency-dialog";
+import { showLoginMode } from "./login";
+import { notify } from "./notify";
+import { closePinChange } from "./pin-change";
+import { state } from "./store";
+import { refreshWorkspace, selectCategory } from "./workspace";
+import { setWorkspaceActive } from "./workspace-view";
+
+const AUTO_LOCK_SECONDS = 300;
+const TICK_MS = 1000;
+const SEARCH_FOCUS_DELAY_MS = 300;
+
+/** Leaves the unlock screen for the open vault. */
+export function showWorkspace(): void {
+  els.loginScreen.classList.remove("active");
+  setWorkspaceActive(true);
+  startAutoLock();
+  selectCategory("all");
+  refreshWorkspace();
+  // Not cancelled: after a lock in between, the workspace is inert again and takes no focus.
+  setTimeout(() => {
+    if (!els.appContainer.hasAttribute("inert")) els.searchInput.focus();
+  }, SEARCH_FOCUS_DELAY_MS);
+}
+
+export function lockDiviv(): void {
+  state.isAuthenticated = false;
+  state.currentPIN = "";
+  state.items = [];
+  els.searchInput.value = "";
+  state.searchQuery = "";
+  stopAutoLock();
+  setWorkspaceActive(false);
+  els.loginScreen.classList.add("active");
+  // The editor and import dialogs add their close steps here when they land.
+  closePinChange();
+  closeKeyOfPinChange();
+  showLoginMode();
+  notify("Session locked for security.", "info");
+  els.pinHiddenInput.focus();
+}
+
+export function startAutoLock(): void {
+  state.autoLockSeconds = AUTO_LOCK_SECONDS;
+  showLockTimer();
+  stopAutoLock();
+  // Counts ticks, not the clock: time in which no tick runs does not count.
+  state.autoLockInterval = setInterval(() => {
+    state.autoLockSeconds -= 1;
+    showLockTimer();
+    if (state.autoLockSeconds <= 0) lockDiviv();
+  }, TICK_MS);
+}
+
+export function stopAutoLock(): void {
+  if (state.autoLockInterval !== null) clearInterval(state.autoLockInterval);
+}
+
+/** Any activity while unlocked; keeps the tick's phase. */
+export function resetAutoLock(): void {
+  if (!state.isAuthenticated) return;
+  state.autoLockSeconds = AUTO_LOCK_SECONDS;
+  showLockTimer();
+}
+
+export function formatLockTime(seconds: number): string {
+  const minutes = Math.floor(seconds / 60);
+  return `${minutes}:${String(seconds % 60).padStart(2, "0")}`;
+}
+
+export function showLockTimer(): void {
+  els.lockTimerText.textContent = formatLockTime(state.autoLockSeconds);
+}

@@ -1,0 +1,55 @@
+import { showEmergencyKey } from "./emergency-dialog";
+import { newEmergencyKey } from "./emergency-key";
+import { els } from "./elements";
+import { notify } from "./notify";
+import { writeRecordsOrRestore } from "./pin-records";
+import { envelopeToText, sealText } from "./sealing";
+import { CANARY_KEY, CheckText, LIST_KEY, RECOVERY_KEY, state } from "./store";
+
+const FOUR_DIGITS = /^[0-9]{4}$/;
+const FOCUS_DELAY_MS = 250;
+
+export function openPinChange(): void {
+  els.pinSetup1.value = "";
+  els.pinSetup2.value = "";
+  els.pinModal.classList.add("active");
+  setTimeout(() => els.pinSetup1.focus(), FOCUS_DELAY_MS);
+}
+
+export function closePinChange(): void {
+  els.pinModal.classList.remove("active");
+}
+
+/**
+ * Re-seals the vault under a new PIN. The recovery record is renewed too, with a new key
+ * shown to the user: one left holding the old PIN could never reset the vault again.
+ */
+export async function savePinChange(): Promise<void> {
+  const pin = els.pinSetup1.value;
+  const confirmPin = els.pinSetup2.value;
+  if (!FOUR_DIGITS.test(pin) || !FOUR_DIGITS.test(confirmPin)) return notify("PIN must be exactly 4 digits.", "error");
+  if (pin !== confirmPin) return notify("Los PINs ingresados no coinciden.", "error");
+
+  // The list as it is now: a lock during the sealing empties the state's list.
+  const listText = JSON.stringify(state.items);
+  try {
+    const canary = await sealText(CheckText, pin);
+    const list = await sealText(listText, pin);
+    const key = newEmergencyKey();
+    const recovery = await sealText(pin, key);
+    // Locked meanwhile: the change was abandoned with the session, so nothing is written.
+    if (!state.isAuthenticated) return;
+    writeRecordsOrRestore([
+      [CANARY_KEY, envelopeToText(canary)],
+      [LIST_KEY, envelopeToText(list)],
+      [RECOVERY_KEY, envelopeToText(recovery)],
+    ]);
+    state.currentPIN = pin;
+    closePinChange();
+    notify("Security PIN modified successfully.", "success");
+    showEmergencyKey(key, "pin-change");
+  } catch (err) {
+    console.error("Changing the PIN failed:", err);
+    notify("Error updating PIN.", "error");
+  }
+}

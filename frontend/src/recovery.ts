@@ -1,0 +1,63 @@
+import { showEmergencyKey } from "./emergency-dialog";
+import { newEmergencyKey, normaliseTypedKey } from "./emergency-key";
+import { notify } from "./notify";
+import { openStoredList, writeRecordsOrRestore } from "./pin-records";
+import { envelopeToText, openEnvelope, sealText } from "./sealing";
+import { CANARY_KEY, CheckText, LIST_KEY, RECOVERY_KEY, state, storedText } from "./store";
+
+const FOUR_DIGITS = /^[0-9]{4}$/;
+const FIELD_IDS = ["recovery-key-input", "recovery-new-pin", "recovery-confirm-pin"] as const;
+
+function fieldValue(id: string): string {
+  return (document.getElementById(id) as HTMLInputElement | null)?.value ?? "";
+}
+
+export function openRecovery(): void {
+  for (const id of FIELD_IDS) {
+    const field = document.getElementById(id) as HTMLInputElement | null;
+    if (field) field.value = "";
+  }
+  document.getElementById("recovery-modal")?.classList.add("active");
+}
+
+export function closeRecovery(): void {
+  document.getElementById("recovery-modal")?.classList.remove("active");
+}
+
+/**
+ * Replaces a forgotten PIN: the recovery record gives the old PIN, which opens the list;
+ * everything is sealed under the new PIN and a new key before the first write.
+ */
+export async function resetPinWithKey(): Promise<void> {
+  const key = normaliseTypedKey(fieldValue("recovery-key-input"));
+  const newPin = fieldValue("recovery-new-pin").trim();
+  const confirmPin = fieldValue("recovery-confirm-pin").trim();
+  if (key === "") return notify("Enter your Emergency Key.", "error");
+  if (!FOUR_DIGITS.test(newPin)) return notify("The new PIN must be 4 numeric digits.", "error");
+  if (confirmPin !== newPin) return notify("New PINs do not match.", "error");
+  const recoveryText = storedText(RECOVERY_KEY);
+  if (recoveryText === null) return notify("No recovery information found.", "error");
+
+  try {
+    const oldPin = await openEnvelope(JSON.parse(recoveryText), key);
+    const items = await openStoredList(oldPin);
+    const canary = await sealText(CheckText, newPin);
+    const list = await sealText(JSON.stringify(items), newPin);
+    const nextKey = newEmergencyKey();
+    const recovery = await sealText(newPin, nextKey);
+    writeRecordsOrRestore([
+      [CANARY_KEY, envelopeToText(canary)],
+      [LIST_KEY, envelopeToText(list)],
+      [RECOVERY_KEY, envelopeToText(recovery)],
+    ]);
+    state.currentPIN = newPin;
+    state.items = items;
+    state.isAuthenticated = true;
+    closeRecovery();
+    notify("PIN reset successfully!", "success");
+    showEmergencyKey(nextKey, "unlock");
+  } catch (err) {
+    console.error("Resetting the PIN failed:", err);
+    notify("Invalid emergency recovery key.", "error");
+  }
+}
