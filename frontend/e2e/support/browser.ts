@@ -1,4 +1,4 @@
-import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
+import { chromium, type BrowserContext, type Page } from "playwright-core";
 import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -22,21 +22,28 @@ export interface PageSession {
 export async function openPage(opts: { colorScheme?: "dark" | "light" } = {}): Promise<PageSession> {
   const server = await serveDist();
   const profile = await mkdtemp(join(tmpdir(), "diviv-chromium-"));
-  const browser: Browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
-    headless: true,
-    args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      `--user-data-dir=${profile}`,
-    ],
-  });
-  const context = await browser.newContext({ colorScheme: opts.colorScheme ?? "dark" });
+  // A fresh profile is only possible through a persistent context: launch() refuses --user-data-dir.
+  let context: BrowserContext;
+  try {
+    context = await chromium.launchPersistentContext(profile, {
+      executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
+      headless: true,
+      colorScheme: opts.colorScheme ?? "dark",
+      args: [
+        "--no-sandbox",
+        "--disable-gpu",
+        "--disable-quic",
+        "--no-first-run",
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+      ],
+    });
+  } catch (err) {
+    await server.close();
+    await rm(profile, { recursive: true, force: true });
+    throw err;
+  }
   const blocked: string[] = [];
   await context.route("**/*", (route) => {
     const url = route.request().url();
@@ -44,7 +51,7 @@ export async function openPage(opts: { colorScheme?: "dark" | "light" } = {}): P
     blocked.push(url);
     return route.abort();
   });
-  const page = await context.newPage();
+  const page = context.pages()[0] ?? (await context.newPage());
   const consoleErrors: string[] = [];
   page.on("console", (msg) => {
     if (msg.type() !== "error") return;
@@ -61,7 +68,7 @@ export async function openPage(opts: { colorScheme?: "dark" | "light" } = {}): P
     consoleErrors,
     blocked,
     close: async () => {
-      await browser.close();
+      await context.close();
       await server.close();
       await rm(profile, { recursive: true, force: true });
     },

@@ -1,0 +1,50 @@
+import { afterEach, describe, expect, it } from "vitest";
+import { openPage, type PageSession } from "./support/browser";
+
+let session: PageSession | undefined;
+afterEach(async () => {
+  await session?.close();
+  session = undefined;
+});
+
+describe("start-up in Chromium", () => {
+  it.each([
+    ["dark", true],
+    ["light", false],
+  ] as const)("first run with a %s preference", async (colorScheme, dark) => {
+    session = await openPage({ colorScheme });
+    const { page, baseUrl, consoleErrors, blocked } = session;
+    await page.goto(baseUrl);
+    await page.waitForFunction(() => localStorage.getItem("selvaris_theme") !== null);
+
+    expect(await page.textContent("#login-title-text")).toBe("Create Master PIN");
+    expect(await page.textContent("#login-subtitle-text")).toBe("Enter a 4-digit PIN to encrypt your local database.");
+    expect(await page.evaluate(() => localStorage.getItem("selvaris_theme"))).toBe(colorScheme);
+    expect(await page.evaluate(() => document.documentElement.classList.contains("dark"))).toBe(dark);
+    expect(await page.isVisible("#login-screen .keypad")).toBe(true);
+    // The page's only outside request is the web font, and it was refused.
+    expect(blocked.length).toBeGreaterThan(0);
+    expect(blocked.every((url) => url.startsWith("https://fonts."))).toBe(true);
+    expect(consoleErrors).toEqual([]);
+  });
+
+  it("toggles the theme with its notification", async () => {
+    session = await openPage({ colorScheme: "dark" });
+    const { page, baseUrl, consoleErrors } = session;
+    await page.goto(baseUrl);
+    await page.waitForFunction(() => localStorage.getItem("selvaris_theme") === "dark");
+
+    await page.click("#theme-toggle-login");
+    expect(await page.evaluate(() => localStorage.getItem("selvaris_theme"))).toBe("light");
+    expect(await page.evaluate(() => document.documentElement.classList.contains("dark"))).toBe(false);
+    const toast = page.locator("#toast-container .toast.info");
+    await toast.waitFor({ state: "visible" });
+    expect(await toast.textContent()).toBe("Theme switched to light mode");
+    await toast.waitFor({ state: "detached" });
+
+    await page.reload();
+    await page.waitForFunction(() => document.getElementById("login-title-text")?.textContent === "Create Master PIN");
+    expect(await page.evaluate(() => document.documentElement.classList.contains("dark"))).toBe(false);
+    expect(consoleErrors).toEqual([]);
+  });
+});
