@@ -1,0 +1,156 @@
+#include "bridge.h"
+
+#include <cctype>
+#include <thread>
+
+#include "bridge_protocol.h"
+#include "bridge_scripts.h"
+#include "gobject_ptr.h"
+#include "links.h"
+#include "log.h"
+#include "page_origin.h"
+
+namespace shell {
+namespace {
+
+// The reply to one page call. WebKit objects are only touched, and let go of, on the main
+// thread; a reply that can no longer be delivered there is left to the process's end.
+struct PendingReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* js;
+
+  static PendingReply Take(WebKitScriptMessageReply* reply, JSCContext* js) {
+    return {webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(js))};
+  }
+  void Send(const Result<std::string>& result) const {
+    if (result) {
+      const auto& text = result.value();
+      GBytes* bytes = g_bytes_new(text.data(), text.size());
+      GObjectPtr<JSCValue> value(jsc_value_new_string_from_bytes(js, bytes));
+      g_bytes_unref(bytes);
+      webkit_script_message_reply_return_value(reply, value.get());
+    } else {
+      webkit_script_message_reply_return_error_message(reply, result.error().message.c_str());
+    }
+  }
+  void Release() const {
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(js);
+  }
+};
+
+void ReplyNow(WebKitScriptMessageReply* reply, JSCContext* js, const Result<std::string>& result) {
+  if (result) {
+    GObjectPtr<JSCValue> value(jsc_value_new_null(js));
+    webkit_script_message_reply_return_value(reply, value.get());
+  } else {
+    webkit_script_message_reply_return_error_message(reply, result.error().message.c_str());
+  }
+}
+
+}  // namespace
+
+Bridge::Bridge(WebKitUserContentManager* content, WebKitWebView* view,
+               std::shared_ptr<MainQueue> queue)
+    : content_(content), view_(view), queue_(std::move(queue)) {}
+
+std::unique_ptr<Bridge> Bridge::Install(WebKitUserContentManager* content, WebKitWebView* view,
+                                        const std::vector<BoundObject>& objects,
+                                        std::shared_ptr<MainQueue> queue) {
+  std::unique_ptr<Bridge> bridge(new Bridge(content, view, std::move(queue)));
+  std::vector<std::string> paths;
+  for (const auto& object : objects) {
+    for (const auto& method : object.methods) {
+      if (!IsIdentifier(object.package) || !IsIdentifier(object.type) ||
+          !IsIdentifier(method.name) || !std::isupper(static_cast<unsigned char>(method.name[0]))) {
+        LogError("Cannot bind " + object.package + "." + object.type + "." + method.name);
+        return nullptr;
+      }
+      const std::string path = object.package + "." + object.type + "." + method.name;
+      if (!bridge->methods_.emplace(path, method).second) {
+        LogError("Bound twice: " + path);
+        return nullptr;
+      }
+      paths.push_back(path);
+    }
+  }
+  const std::string channel(kBridgeChannel);
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(
+          content, channel.c_str(), nullptr)) {
+    LogError("Cannot register the bridge's message handler");
+    return nullptr;
+  }
+  bridge->handler_ =
+      g_signal_connect(content, ("script-message-with-reply-received::" + channel).c_str(),
+                       G_CALLBACK(&Bridge::OnMessage), bridge.get());
+  for (const std::string& source : {BridgeScript(), RuntimeScript(paths)}) {
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+  }
+  return bridge;
+}
+
+Bridge::~Bridge() {
+  if (handler_) g_signal_handler_disconnect(content_, handler_);
+}
+
+gboolean Bridge::OnMessage(WebKitUserContentManager*, JSCValue* value,
+                           WebKitScriptMessageReply* reply, gpointer self) {
+  static_cast<Bridge*>(self)->Handle(value, reply);
+  return TRUE;
+}
+
+void Bridge::Handle(JSCValue* value, WebKitScriptMessageReply* reply) {
+  JSCContext* js = jsc_value_get_context(value);
+  const char* page = webkit_web_view_get_uri(view_);
+  if (!page || !IsPageOrigin(page)) {
+    LogError("Blocked request from unauthorized origin: " + OriginOf(page ? page : ""));
+    return ReplyNow(reply, js, Error{"Blocked request from unauthorized origin"});
+  }
+  const GCharPtr text(jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr);
+  auto call = ParseBridgeMessage(js, text ? text.get() : "");
+  if (!call) return ReplyNow(reply, js, call.error());
+  const std::string& target = call.value().target;
+
+  if (target == "shell.ready") return ReplyNow(reply, js, std::string());
+  if (target == "shell.openURL") {
+    auto args = TextArguments("openURL", call.value().args, 1);
+    if (!args) return ReplyNow(reply, js, args.error());
+    // Fire and forget: nothing of the shell is touched, so nothing waits for it.
+    std::thread(OpenLink, std::move(args).value().front()).detach();
+    return ReplyNow(reply, js, std::string());
+  }
+  const auto method = methods_.find(target);
+  if (method == methods_.end()) return ReplyNow(reply, js, Error{"Unknown method " + target});
+  auto args = TextArguments(method->second.name, call.value().args, method->second.text_args);
+  if (!args) return ReplyNow(reply, js, args.error());
+  RunMethod(method->second, std::move(args).value(), reply, js);
+}
+
+void Bridge::RunMethod(const BoundMethod& method, std::vector<std::string> args,
+                       WebKitScriptMessageReply* reply, JSCContext* js) {
+  {
+    std::lock_guard guard(calls_->lock);
+    ++calls_->running;
+  }
+  std::thread([call = method.call, args = std::move(args), pending = PendingReply::Take(reply, js),
+               queue = queue_, calls = calls_]() mutable {
+    auto result = call(args);
+    queue->Post([pending, result = std::move(result), on = queue.get()](bool run) {
+      if (run) pending.Send(result);
+      if (run || on->OnMainThread()) pending.Release();
+    });
+    std::lock_guard guard(calls->lock);
+    if (--calls->running == 0) calls->idle.notify_all();
+  }).detach();
+}
+
+void Bridge::WaitForCalls() {
+  std::unique_lock guard(calls_->lock);
+  calls_->idle.wait(guard, [this] { return calls_->running == 0; });
+}
+
+}  // namespace shell

@@ -1,0 +1,93 @@
+#include "links.h"
+
+#include <glib.h>
+
+#include <array>
+#include <memory>
+
+#include "gobject_ptr.h"
+#include "log.h"
+
+namespace shell {
+namespace {
+
+bool IsForbiddenCodePoint(gunichar c) {
+  // Control characters (tab, CR and LF among them), characters a shell or terminal might
+  // read as syntax, and spaces or invisible marks that could disguise the address.
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+  if (c < 0x80)
+    return std::string_view(";|`$\\<>*{}[]()~! ").find(static_cast<char>(c)) !=
+           std::string_view::npos;
+  return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
+         c == 0x205F || c == 0x2060 || c == 0x3000 || c == 0xFEFF;
+}
+
+bool HasForbiddenCharacter(std::string_view text) {
+  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return true;
+  for (const char* p = text.data(); p < text.data() + text.size(); p = g_utf8_next_char(p)) {
+    if (IsForbiddenCodePoint(g_utf8_get_char(p))) return true;
+  }
+  return false;
+}
+
+// Control characters in a refused address would otherwise split or forge log lines.
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (const unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F) {
+      char escaped[5];
+      g_snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+struct UriFree {
+  void operator()(GUri* uri) const { g_uri_unref(uri); }
+};
+
+}  // namespace
+
+Result<std::string> NormaliseLink(std::string_view address) {
+  if (address.find('\0') != std::string_view::npos) return Error{"holds a NUL byte"};
+  const std::string owned(address);
+  std::unique_ptr<GUri, UriFree> uri(g_uri_parse(owned.c_str(), G_URI_FLAGS_ENCODED, nullptr));
+  if (!uri) return Error{"does not parse"};
+  const GCharPtr scheme(g_ascii_strdown(g_uri_get_scheme(uri.get()), -1));
+  const std::string_view name = scheme.get();
+  if (name == "javascript" || name == "data" || name == "file" || name == "ftp") {
+    return Error{"scheme not allowed"};
+  }
+  const char* host = g_uri_get_host(uri.get());
+  if ((name == "http" || name == "https") && (!host || !*host)) return Error{"no host"};
+  const GCharPtr normalised(g_uri_to_string(uri.get()));
+  if (HasForbiddenCharacter(normalised.get())) return Error{"forbidden character"};
+  return std::string(normalised.get());
+}
+
+void OpenLink(const std::string& address) {
+  const auto link = NormaliseLink(address);
+  if (!link) {
+    LogError("Invalid URL " + Printable(address));
+    return;
+  }
+  for (const char* command : {"xdg-open", "x-www-browser", "www-browser"}) {
+    const GCharPtr program(g_find_program_in_path(command));
+    if (!program) continue;
+    // An argument vector, never a shell: the address cannot become a command line.
+    std::array<char*, 3> argv{const_cast<char*>(program.get()),
+                              const_cast<char*>(link.value().c_str()), nullptr};
+    int status = 0;
+    GErrorPtr error;
+    const bool ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
+                                  nullptr, nullptr, &status, error.out());
+    if (ran && g_spawn_check_wait_status(status, nullptr)) return;
+    break;
+  }
+  LogError("Unable to open default system browser");
+}
+
+}  // namespace shell
