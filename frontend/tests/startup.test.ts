@@ -72,3 +72,19 @@ describe("unlock screen mode", () => {
     expect(document.getElementById("app-container")?.hasAttribute("inert")).toBe(true);
   });
 });
+
+describe("renderPinDots", () => {
+  it.each([
+    [0, [false, false, false, false]],
+    [2, [true, true, false, false]],
+    [4, [true, true, true, true]],
+  ])("with %i fills the first dots and clears every error mark", async (count, filled) => {
+    await bootPage();
+    const { renderPinDots } = await import("../src/login");
+    const dots = [0, 1, 2, 3].map((i) => document.getElementById(`dot-${i}`)!);
+    dots.forEach((d) => d.classList.add("error", "filled"));
+    renderPinDots(count);
+    expect(dots.map((d) => d.classList.contains("filled"))).toEqual(filled);
+    expect(document.querySelectorAll(".pin-dot.error")).toHaveLength(0);
+  });
+});
