@@ -19,6 +19,23 @@ export async function until(cond: () => boolean, what = "condition"): Promise<vo
   }
 }
 
+/** One real turn of the event loop, so continuations of settled promises have run. */
+export function settle(): Promise<void> {
+  return new Promise((ok) => realSetTimeout(ok, 5));
+}
+
+/** Counts finished AES-GCM encryptions from now on: each seal ends with one. */
+export function countSealings(): () => number {
+  let done = 0;
+  const encrypt = crypto.subtle.encrypt.bind(crypto.subtle);
+  vi.spyOn(crypto.subtle, "encrypt").mockImplementation(async (...args) => {
+    const out = await encrypt(...args);
+    done++;
+    return out;
+  });
+  return () => done;
+}
+
 export const el = <T extends HTMLElement = HTMLElement>(id: string) => document.getElementById(id) as T;
 export const isActive = (id: string) => el(id).classList.contains("active");
 export const entry = () => el<HTMLInputElement>("pin-hidden-input").value;
