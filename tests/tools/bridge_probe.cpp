@@ -1,0 +1,75 @@
+// The shell with the real App over a test page set. The save dialog is stubbed to answer
+// SAVE-PATH ("-" keeps the real dialog); the page reports its findings through a probe
+// object, printed to standard output with the hooks' calls.
+//
+//   bridge-probe [--no-index] SAVE-PATH
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "app.h"
+#include "shell/shell.h"
+
+extern "C" {
+#include "test_bridge_pages.h"
+#include "test_noindex_pages.h"
+}
+
+namespace {
+
+class StubDialog : public shell::Runtime {
+ public:
+  explicit StubDialog(std::string answer) : answer_(std::move(answer)) {}
+  shell::Result<std::string> SaveFileDialog(const shell::SaveDialogOptions&) override {
+    return answer_;
+  }
+
+ private:
+  std::string answer_;
+};
+
+void Print(const std::string& text) {
+  static std::mutex lock;
+  std::lock_guard guard(lock);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool no_index = argc > 1 && std::strcmp(argv[1], "--no-index") == 0;
+  if (argc != (no_index ? 3 : 2)) {
+    std::fprintf(stderr, "usage: bridge-probe [--no-index] SAVE-PATH\n");
+    return 2;
+  }
+  static App app;
+  static std::string save_path = argv[argc - 1];
+
+  shell::Options options;
+  options.title = "Bridge probe";
+  options.width = 640;
+  options.height = 480;
+  diviv_test_bridge_register_resource();
+  diviv_test_noindex_register_resource();
+  options.pages = no_index ? diviv_test_noindex_get_resource() : diviv_test_bridge_get_resource();
+  options.on_startup = [](const shell::Context& ctx) {
+    app.startup(save_path == "-" ? ctx : std::make_shared<StubDialog>(save_path));
+    Print("hook=startup\n");
+  };
+  options.on_shutdown = [](const shell::Context& ctx) {
+    app.shutdown(ctx);
+    Print("hook=shutdown\n");
+  };
+  shell::BoundObject probe{
+      "tests", "Probe", {{"Report", 1, [](const std::vector<std::string>& args) {
+                            Print("report-begin\n" + args[0] + "\nreport-end\n");
+                            return shell::Result<std::string>(std::string());
+                          }}}};
+  options.bind = {app.Binding(), probe};
+  if (const auto failed = shell::Run(options)) {
+    std::fprintf(stderr, "Error: %s\n", failed->message.c_str());
+  }
+  return 0;
+}
