@@ -1,0 +1,163 @@
+import { afterEach, describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { CheckText } from "../src/store";
+import { nodeOpen, nodeSeal } from "../tests/support/node-seal";
+import { openPage, type PageSession } from "./support/browser";
+
+let session: PageSession | undefined;
+afterEach(async () => {
+  await session?.close();
+  session = undefined;
+});
+
+const stored = (page: Page) => page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
+const isActive = (page: Page, id: string) => page.evaluate((i) => document.getElementById(i)!.classList.contains("active"), id);
+const activeId = (page: Page) => page.evaluate(() => document.activeElement?.id ?? "");
+
+async function toast(page: Page, kind: string, text: string): Promise<void> {
+  await page.locator(`#toast-container .toast.${kind}`, { hasText: text }).first().waitFor({ state: "attached" });
+}
+
+/** Checks with Node's own PBKDF2/AES-GCM that the records open with what the user was shown. */
+async function expectVault(page: Page, pin: string, key: string, items: unknown[]): Promise<void> {
+  const records = await stored(page);
+  expect(nodeOpen(records.selvaris_canary!, pin)).toBe(CheckText);
+  expect(JSON.parse(nodeOpen(records.selvaris_encrypted_db!, pin))).toEqual(items);
+  expect(nodeOpen(records.selvaris_recovery_enc!, key)).toBe(pin);
+}
+
+async function shownKey(page: Page): Promise<string> {
+  await page.waitForSelector("#emergency-key-modal.active");
+  return (await page.textContent("#display-emergency-key"))!;
+}
+
+/** Types a PIN on the paused clock and lets its attempt start 150 ms later. */
+async function typePin(page: Page, pin: string): Promise<void> {
+  await page.keyboard.type(pin);
+  await page.clock.runFor(150);
+}
+
+async function unlock(page: Page, pin: string): Promise<void> {
+  await typePin(page, pin);
+  await page.waitForSelector("#app-container.active");
+  await toast(page, "success", "Access Granted");
+}
+
+describe("PIN flows in Chromium", () => {
+  it("first run, lock, unlock, auto-lock, reset by key, PIN change", async () => {
+    session = await openPage();
+    const { page, baseUrl, consoleErrors, context } = session;
+    await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: baseUrl });
+    await page.clock.install();
+    await page.goto(baseUrl);
+    await page.waitForFunction(() => document.getElementById("login-title-text")?.textContent === "Create Master PIN");
+    // From here the page's time moves only when the test says so.
+    await page.clock.pauseAt(Date.now() + 1000);
+
+    // First run: the PIN twice, then the key, which the copy button puts on the clipboard.
+    await typePin(page, "4711");
+    await page.waitForFunction(() => document.getElementById("login-title-text")?.textContent === "Confirm PIN");
+    await typePin(page, "4711");
+    const firstKey = await shownKey(page);
+    await expectVault(page, "4711", firstKey, []);
+    expect(await page.locator("#toast-container .toast").count()).toBe(0);
+    await page.click("#btn-copy-emergency-key");
+    await toast(page, "success", "Clave of emergencia copiada al portapapeles");
+    expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(firstKey);
+    await page.click("#btn-confirm-emergency-key");
+    await toast(page, "success", "Welcome to Selvaris Diviv!");
+    expect(await isActive(page, "app-container")).toBe(true);
+    await page.clock.runFor(300);
+    expect(await activeId(page)).toBe("search-input");
+
+    // Lock, a wrong PIN, the right one.
+    await page.click("#btn-lock");
+    await toast(page, "info", "Session locked for security.");
+    expect(await isActive(page, "login-screen")).toBe(true);
+    expect(await activeId(page)).toBe("pin-hidden-input");
+    await typePin(page, "0000");
+    await toast(page, "error", "Incorrect PIN. Intenta of nuevo.");
+    expect(await page.locator(".login-card.shake").count()).toBe(1);
+    expect(await page.locator(".pin-dot.error").count()).toBe(4);
+    await page.clock.runFor(400);
+    expect(await page.locator(".pin-dot.filled, .pin-dot.error, .login-card.shake").count()).toBe(0);
+    await unlock(page, "4711");
+    expect(await page.textContent("#lock-timer-text")).toBe("5:00");
+
+    // Auto-lock on the 300th tick; digits typed afterwards reach the PIN entry, not the search box.
+    await page.clock.runFor(299_000);
+    expect(await page.textContent("#lock-timer-text")).toBe("0:01");
+    expect(await isActive(page, "app-container")).toBe(true);
+    await page.clock.runFor(1000);
+    expect(await isActive(page, "login-screen")).toBe(true);
+    await page.keyboard.type("12");
+    expect(await page.inputValue("#search-input")).toBe("");
+    expect(await page.locator(".pin-dot.filled").count()).toBe(2);
+    await page.keyboard.press("Escape");
+
+    // Reset with the key, typed in small letters with spaces; keys in its fields stay there.
+    await page.click("#btn-forgot-pin");
+    await page.fill("#recovery-key-input", `  ${firstKey.toLowerCase()} `);
+    await page.click("#recovery-new-pin");
+    await page.keyboard.type("8642");
+    await page.click("#recovery-confirm-pin");
+    await page.keyboard.type("8642");
+    expect(await page.locator(".pin-dot.filled").count()).toBe(0);
+    await page.click("#btn-do-recover-pin");
+    const secondKey = await shownKey(page);
+    await toast(page, "success", "PIN reset successfully!");
+    expect(secondKey).not.toBe(firstKey);
+    expect(await isActive(page, "recovery-modal")).toBe(false);
+    await expectVault(page, "8642", secondKey, []);
+    await page.click("#btn-confirm-emergency-key");
+    await page.waitForSelector("#app-container.active");
+
+    // PIN change: focus comes 250 ms after opening; a renewed key is shown over the workspace.
+    await page.click("#btn-change-pin");
+    await page.clock.runFor(250);
+    expect(await activeId(page)).toBe("pin-setup-1");
+    await page.keyboard.type("1357");
+    await page.fill("#pin-setup-2", "1357");
+    await page.click("#pin-setup-btn-save");
+    const thirdKey = await shownKey(page);
+    await toast(page, "success", "Security PIN modified successfully.");
+    await expectVault(page, "1357", thirdKey, []);
+    await page.click("#btn-confirm-emergency-key");
+    expect(await isActive(page, "app-container")).toBe(true);
+    expect(await isActive(page, "emergency-key-modal")).toBe(false);
+
+    // Only the new PIN opens the vault now.
+    await page.click("#btn-lock");
+    await typePin(page, "8642");
+    await toast(page, "error", "Incorrect PIN. Intenta of nuevo.");
+    await page.clock.runFor(400);
+    await unlock(page, "1357");
+
+    // The wrong attempts log their failure; nothing else reaches the console.
+    expect(consoleErrors.filter((e) => !e.startsWith("Unlocking failed:"))).toEqual([]);
+  });
+
+  it("a vault sealed by Node keeps its list through a PIN change", async () => {
+    session = await openPage();
+    const { page, baseUrl, consoleErrors } = session;
+    const items = [{ id: "ov-1", type: "apikey", title: "Ключ ✓", value: "tok", extra: 1 }];
+    await page.goto(baseUrl);
+    await page.evaluate(
+      (records) => Object.entries(records).forEach(([k, v]) => localStorage.setItem(k, v)),
+      {
+        selvaris_canary: JSON.stringify(nodeSeal(CheckText, "2580")),
+        selvaris_encrypted_db: JSON.stringify(nodeSeal(JSON.stringify(items), "2580")),
+        selvaris_recovery_enc: JSON.stringify(nodeSeal("2580", "SELV-AAAA-BBBB-CCCC-DDDD")),
+      },
+    );
+    await page.reload();
+    await page.waitForFunction(() => document.getElementById("login-title-text")?.textContent === "Enter Master PIN");
+    await unlock(page, "2580");
+    await page.click("#btn-change-pin");
+    await page.fill("#pin-setup-1", "0852");
+    await page.fill("#pin-setup-2", "0852");
+    await page.click("#pin-setup-btn-save");
+    await expectVault(page, "0852", await shownKey(page), items);
+    expect(consoleErrors).toEqual([]);
+  });
+});
