@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# The real window under Xvfb. Usage: window-tests.sh BUILD-DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/xvfb-lib.sh"
+
+app=$build/selvaris-diviv
+probe=$build/tests/bridge-probe
+title="Selvaris Diviv — Selvaris Labs"
+failures=0
+
+pass() { printf '  ok    %s\n' "$1"; }
+fail() {
+  printf '  FAIL  %s\n' "$1"
+  failures=$((failures + 1))
+  if [[ -n "${CASE_DIR:-}" ]]; then
+    for f in app.out app.err; do
+      [[ -s "$CASE_DIR/$f" ]] && sed "s/^/        $f: /" "$CASE_DIR/$f" | head -20
+    done
+  fi
+  return 0
+}
+check() { # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+window_painted() { local id; id=$(find_window "$title") && painted "$id"; }
+
+signal_notice=$'\nCtrl+C detected. Shutting down...'
+
+# The stored theme, as the hex of its UTF-16LE bytes, read from a copy of the engine's
+# local-storage database and its write-ahead log.
+stored_theme_hex() {
+  local store=$1/selvaris-diviv/localstorage/diviv_app_0.localstorage copy=$WORK/store-copy
+  [[ -f "$store" ]] || return 1
+  rm -rf "$copy" && mkdir -p "$copy"
+  cp "$store" "$copy/db"
+  [[ -f "$store-wal" ]] && cp "$store-wal" "$copy/db-wal"
+  local hex
+  hex=$(sqlite3 "$copy/db" "select hex(value) from ItemTable where key = 'selvaris_theme'")
+  [[ -n "$hex" ]] && echo "$hex"
+}
+utf16_hex() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -tx1 | tr -d ' \n' | tr a-f A-F; }
+
+lib_init
+echo "Window tests on display $DISPLAY"
+
+# --- The window, its page, its storage, and closing by the close button.
+data=$WORK/profile
+case_start window "$data" "$app"
+if wait_for "the window" 30 find_window "$title"; then
+  wid=$(find_window "$title")
+  pass "window titled \"$title\""
+  geometry=$(xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+  check "window is 1280x800 (got $geometry)" test "$geometry" = 1280x800
+  check "page painted (not one flat colour)" wait_for "a painted page" 30 painted "$wid"
+  check "selvaris_theme written to local storage" wait_for "the stored theme" 30 stored_theme_hex "$data"
+  "$build/tests/close-window" "$wid"
+  case_wait
+  check "closing the window exits 0 (got $CASE_STATUS)" test "$CASE_STATUS" = 0
+  check "nothing on standard error after closing" test ! -s "$CASE_DIR/app.err"
+else
+  fail "window titled \"$title\""
+  kill "$APP_PID" 2>/dev/null || true
+  case_wait
+fi
+
+# --- The stored theme persists: flip it while the program is closed, restart, and it is kept.
+if before=$(stored_theme_hex "$data"); then
+  pass "theme still stored after the program ended"
+  light=$(utf16_hex light)
+  dark=$(utf16_hex dark)
+  flipped=$([[ "$before" == "$light" ]] && echo "$dark" || echo "$light")
+  sqlite3 "$data/selvaris-diviv/localstorage/diviv_app_0.localstorage" \
+    "update ItemTable set value = X'$flipped' where key = 'selvaris_theme'"
+  case_start restart "$data" "$app"
+  check "restart: page painted again" wait_for "a painted page" 30 window_painted
+  sleep 1 # let the page's start-up write, if any, reach the store
+  kill -TERM "$APP_PID"
+  case_wait
+  check "after a restart the stored theme is the one left there" test "$(stored_theme_hex "$data")" = "$flipped"
+else
+  fail "theme still stored after the program ended"
+fi
+
+# --- SIGINT and SIGTERM end the run in order, with the notice.
+for sig in INT TERM; do
+  case_start "sig$sig" "$WORK/sig$sig-data" "$app"
+  wait_for "the window" 30 find_window "$title" || true
+  kill -"$sig" "$APP_PID"
+  case_wait
+  check "SIG$sig exits 0 (got $CASE_STATUS)" test "$CASE_STATUS" = 0
+  check "SIG$sig prints the shut-down notice" test "$(cat "$CASE_DIR/app.err")" = "$signal_notice"
+done
+
+# --- No display: the toolkit cannot start.
+case_start nodisplay "$WORK/nodisplay-data" env DISPLAY=:"$((DISPLAY_NUM + 977))" "$app"
+case_wait
+check "unreachable display exits 2 (got $CASE_STATUS)" test "$CASE_STATUS" = 2
+check "unreachable display prints \"failed to init GTK\"" grep -qx "failed to init GTK" "$CASE_DIR/app.err"
+
+# --- A page set without index.html stops set-up before any window.
+case_start noindex "$WORK/noindex-data" "$probe" --no-index "$WORK/unused.csv"
+case_wait
+check "page set without index.html exits 1 (got $CASE_STATUS)" test "$CASE_STATUS" = 1
+check "page set without index.html logs an ERR line" grep -q '^ERR | ' "$CASE_DIR/app.err"
+check "page set without index.html opens no window" test -z "$(xdotool search --name 'Bridge probe' 2>/dev/null)"
+
+# --- The bridge end to end: SaveFile through a stubbed dialog, argument checks, openURL.
+stubs=$WORK/stubs
+mkdir -p "$stubs"
+cat >"$stubs/xdg-open" <<STUB
+#!/bin/sh
+printf '%s\n' "\$#:\$1" >>"$WORK/opened"
+STUB
+chmod +x "$stubs/xdg-open"
+saved=$WORK/saved/export.csv
+mkdir -p "$(dirname "$saved")"
+case_start bridge "$WORK/bridge-data" env PATH="$stubs:$PATH" "$probe" "$saved"
+report_done() { grep -qx report-end "$CASE_DIR/app.out"; }
+if wait_for "the probe's report" 30 report_done; then
+  wait_for "the link to open" 20 test -s "$WORK/opened" || true
+  expect() { grep -qxF -- "$1" "$CASE_DIR/app.out"; }
+  check "page origin is a secure context with Web Crypto" expect "secure=true"
+  check "bridge object offers SaveFile alone" expect "app-keys=SaveFile"
+  check "startup is not reachable from the page" expect "startup=undefined"
+  check "shutdown is not reachable from the page" expect "shutdown=undefined"
+  check "SaveFile resolves to the chosen path" expect "save=resolved:$saved"
+  check "SaveFile wrote the content" test "$(cat "$saved")" = $'title,type\n"a","b"'
+  check "SaveFile made the new file 0600" test "$(stat -c %a "$saved")" = 600
+  check "three arguments are rejected" expect "three-args=rejected:true:SaveFile takes 2 arguments, got 3"
+  check "a number is rejected" expect "number-arg=rejected:true:SaveFile: argument 2 must be a text, got number"
+  check "openURL returns nothing" expect "open-returns=undefined"
+  check "openURL hands a good address to xdg-open, alone" test "$(cat "$WORK/opened")" = "1:https://example.com/path?q=1#top"
+  check "openURL refuses a bad address" grep -qxF "ERR | Invalid URL javascript:alert(1)" "$CASE_DIR/app.err"
+  check "startup ran once" test "$(grep -c '^hook=startup$' "$CASE_DIR/app.out")" = 1
+  "$build/tests/close-window" "$(find_window 'Bridge probe')"
+  case_wait
+  check "closing the probe window exits 0 (got $CASE_STATUS)" test "$CASE_STATUS" = 0
+  check "shutdown ran once, last" test "$(grep '^hook=' "$CASE_DIR/app.out" | tr '\n' ' ')" = "hook=startup hook=shutdown "
+else
+  fail "the probe page reported"
+  kill "$APP_PID" 2>/dev/null || true
+  case_wait
+fi
+
+if ((failures)); then
+  echo "Window tests: $failures failed"
+  exit 1
+fi
+echo "Window tests passed"

@@ -1,0 +1,93 @@
+# Helpers for driving the real window under Xvfb; sourced by the window tests and the bench.
+# Every case runs in a session of its own under a private D-Bus, with its own HOME and XDG
+# folders, and whatever it started is ended by process id when it is over.
+
+XVFB_PID=""
+DISPLAY_NUM=""
+WORK=""
+
+lib_init() {
+  WORK=$(mktemp -d "${TMPDIR:-/tmp}/diviv-window.XXXXXX")
+  trap lib_cleanup EXIT
+  trap 'exit 130' INT TERM
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$WORK/displayfd" 2>"$WORK/xvfb.err" &
+  XVFB_PID=$!
+  wait_for "Xvfb to start" 20 test -s "$WORK/displayfd"
+  DISPLAY_NUM=$(tr -d '\n' <"$WORK/displayfd")
+  export DISPLAY=":$DISPLAY_NUM"
+}
+
+lib_cleanup() {
+  local status=$?
+  [[ -n "${CASE_SID:-}" ]] && case_kill_leftovers
+  [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  [[ -n "$WORK" && -z "${KEEP_WORK:-}" ]] && rm -rf "$WORK"
+  return $status
+}
+
+# wait_for DESCRIPTION SECONDS COMMAND...: polls COMMAND until it succeeds; fails after SECONDS.
+wait_for() {
+  local what=$1 seconds=$2
+  shift 2
+  local tries=$((seconds * 10))
+  while ((tries-- > 0)); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "timed out waiting for $what" >&2
+  return 1
+}
+
+# case_start NAME DATA-HOME COMMAND...: starts COMMAND in the background; its stdout and stderr
+# go to $WORK/NAME/app.out and app.err. Sets CASE_DIR, CASE_PID (the D-Bus session runner,
+# whose exit status is the command's), APP_PID and CASE_SID.
+case_start() {
+  local name=$1 data=$2
+  shift 2
+  CASE_DIR="$WORK/$name"
+  mkdir -p "$CASE_DIR"/{home,config,cache,runtime} "$data"
+  chmod 700 "$CASE_DIR/runtime"
+  (
+    cd "$CASE_DIR"
+    exec setsid env -u GDK_BACKEND -u XDG_SESSION_TYPE -u WAYLAND_DISPLAY \
+      HOME="$CASE_DIR/home" XDG_DATA_HOME="$data" XDG_CONFIG_HOME="$CASE_DIR/config" \
+      XDG_CACHE_HOME="$CASE_DIR/cache" XDG_RUNTIME_DIR="$CASE_DIR/runtime" \
+      dbus-run-session -- sh -c 'echo $$ >app.pid; exec "$@" >app.out 2>app.err' sh "$@"
+  ) >"$CASE_DIR/dbus.out" 2>"$CASE_DIR/dbus.err" &
+  CASE_PID=$!
+  wait_for "$name to start" 20 test -s "$CASE_DIR/app.pid"
+  APP_PID=$(cat "$CASE_DIR/app.pid")
+  CASE_SID=$(ps -o sid= -p "$APP_PID" | tr -d ' ')
+}
+
+# case_wait: waits for the case to end; sets CASE_STATUS to its exit status.
+case_wait() {
+  CASE_STATUS=0
+  wait "$CASE_PID" || CASE_STATUS=$?
+  case_kill_leftovers
+}
+
+# Ends the helpers D-Bus started for the case (the accessibility bus outlives its session).
+case_kill_leftovers() {
+  local pid
+  for pid in $(ps -o pid= -s "$CASE_SID" 2>/dev/null); do
+    kill "$pid" 2>/dev/null || true
+  done
+  CASE_SID=""
+}
+
+# find_window TITLE: the id of the mapped top-level window with exactly that title.
+find_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+    [[ "$(xdotool getwindowname "$id")" == "$1" ]] && echo "$id" && return 0
+  done
+  return 1
+}
+
+# colours WINDOW-ID: how many distinct colours a screenshot of the window holds.
+colours() {
+  import -window "$1" "$WORK/shot.png" 2>/dev/null && identify -format '%k' "$WORK/shot.png"
+}
+
+painted() { (($(colours "$1") > 16)); }
