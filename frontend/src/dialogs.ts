@@ -1,3 +1,4 @@
+import { closeEditor } from "./editor";
 import { els } from "./elements";
 import { closePinChange } from "./pin-change";
 
@@ -19,7 +20,7 @@ export function closeAbout(): void {
  */
 function closableDialogs(): Array<[overlay: HTMLElement | null, close: () => void]> {
   return [
-    // [els.itemModal, closeEditor],   -- the credential editor
+    [els.itemModal, closeEditor],
     [els.aboutModal, closeAbout],
     [els.pinModal, closePinChange],
     // [els.importModal, closeImport], -- the import dialog

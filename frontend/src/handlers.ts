@@ -1,6 +1,8 @@
 import { closeAbout, handleEscapeKey, openAbout, registerBackdropClose } from "./dialogs";
 import { confirmEmergencyKey, copyEmergencyKey } from "./emergency-dialog";
+import { applyCredentialKind, closeEditor, openEditor, saveCredential, toggleValueVisibility } from "./editor";
 import { els } from "./elements";
+import { generatePassword, onLengthInput, rateStrength, toggleGenerator } from "./generator-view";
 import { handleLinkClick } from "./links";
 import { lockDiviv, resetAutoLock } from "./lock";
 import { clearPinEntry } from "./login";
@@ -60,10 +62,25 @@ export function registerHandlers(): void {
   // 12. Search box.
 
   // 13. Add buttons open the editor for a new item.
+  els.btnAddItem.addEventListener("click", () => openEditor());
+  els.btnEmptyAdd.addEventListener("click", () => openEditor());
 
   // 14. Editor controls.
+  els.modalBtnClose.addEventListener("click", () => closeEditor());
+  els.formBtnCancel.addEventListener("click", () => closeEditor());
+  els.itemForm.addEventListener("submit", (event) => void saveCredential(event));
+  for (const choice of [els.typePassword, els.typeDatabase, els.typeApiKey]) {
+    choice?.addEventListener("change", () => applyCredentialKind());
+  }
+  els.formBtnToggleVisibility.addEventListener("click", () => toggleValueVisibility());
 
   // 15. Generator and strength meter.
+  els.formBtnGenerate.addEventListener("click", () => toggleGenerator());
+  els.formValue.addEventListener("input", () => rateStrength(els.formValue.value));
+  els.genLength.addEventListener("input", () => onLengthInput());
+  for (const box of [els.genUpper, els.genLower, els.genNumbers, els.genSymbols]) {
+    box.addEventListener("change", () => generatePassword());
+  }
 
   // 16. PIN-change dialog.
   els.pinModalBtnClose.addEventListener("click", () => closePinChange());

@@ -1,4 +1,5 @@
 import { els } from "./elements";
+import { closeEditor } from "./editor";
 import { closeKeyOfPinChange } from "./emergency-dialog";
 import { showLoginMode } from "./login";
 import { notify } from "./notify";
@@ -33,7 +34,8 @@ export function lockDiviv(): void {
   stopAutoLock();
   setWorkspaceActive(false);
   els.loginScreen.classList.add("active");
-  // The editor and import dialogs add their close steps here when they land.
+  // The import dialog adds its close step here when it lands.
+  closeEditor();
   closePinChange();
   closeKeyOfPinChange();
   showLoginMode();
