@@ -1,5 +1,6 @@
 import { closeEditor } from "./editor";
 import { els } from "./elements";
+import { closeImport } from "./import";
 import { closePinChange } from "./pin-change";
 
 export function openAbout(): void {
@@ -16,14 +17,13 @@ export function closeAbout(): void {
  * they close only through their own buttons.
  *
  * Order matters for Escape: editor, About, PIN change, import.
- * Dialogs whose modules have not landed yet have a marked place below.
  */
 function closableDialogs(): Array<[overlay: HTMLElement | null, close: () => void]> {
   return [
     [els.itemModal, closeEditor],
     [els.aboutModal, closeAbout],
     [els.pinModal, closePinChange],
-    // [els.importModal, closeImport], -- the import dialog
+    [els.importModal, closeImport],
   ];
 }
 

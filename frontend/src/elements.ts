@@ -105,6 +105,14 @@ function lookUp() {
 
     // Import dialog
     importModal: optional("import-modal"),
+    importDropzone: required("import-dropzone"),
+    importFileInput: required<HTMLInputElement>("import-file-input"),
+    importFileInfo: required("import-file-info"),
+    importFileName: required("import-file-name"),
+    btnRemoveImport: required<HTMLButtonElement>("btn-remove-import"),
+    importBtnCancel: required<HTMLButtonElement>("import-btn-cancel"),
+    importBtnSubmit: required<HTMLButtonElement>("import-btn-submit"),
+    importModalBtnClose: required<HTMLButtonElement>("import-modal-btn-close"),
 
     // Notifications and confirmation
     toastContainer: required("toast-container"),

@@ -2,7 +2,19 @@ import { closeAbout, handleEscapeKey, openAbout, registerBackdropClose } from ".
 import { confirmEmergencyKey, copyEmergencyKey } from "./emergency-dialog";
 import { applyCredentialKind, closeEditor, openEditor, saveCredential, toggleValueVisibility } from "./editor";
 import { els } from "./elements";
+import { exportCsv } from "./export";
 import { generatePassword, onLengthInput, rateStrength, toggleGenerator } from "./generator-view";
+import {
+  applyImport,
+  browseImportFile,
+  closeImport,
+  handleImportDragLeave,
+  handleImportDragOver,
+  handleImportDrop,
+  handleImportFileChange,
+  openImport,
+  resetImport,
+} from "./import";
 import { handleLinkClick } from "./links";
 import { lockDiviv, resetAutoLock } from "./lock";
 import { clearPinEntry } from "./login";
@@ -53,6 +65,8 @@ export function registerHandlers(): void {
   // 10. Lock, change PIN, export, import.
   els.btnLock.addEventListener("click", () => lockDiviv());
   els.btnChangePin.addEventListener("click", () => openPinChange());
+  els.btnExport.addEventListener("click", () => void exportCsv());
+  els.btnImport.addEventListener("click", () => openImport());
 
   // 11. About dialog.
   onClick(els.btnAbout, openAbout);
@@ -88,6 +102,15 @@ export function registerHandlers(): void {
   els.pinSetupBtnSave.addEventListener("click", () => void savePinChange());
 
   // 17. Import dialog.
+  els.importModalBtnClose.addEventListener("click", () => closeImport());
+  els.importBtnCancel.addEventListener("click", () => closeImport());
+  els.importDropzone.addEventListener("click", browseImportFile);
+  els.importDropzone.addEventListener("dragover", handleImportDragOver);
+  els.importDropzone.addEventListener("dragleave", () => handleImportDragLeave());
+  els.importDropzone.addEventListener("drop", handleImportDrop);
+  els.importFileInput.addEventListener("change", () => handleImportFileChange());
+  els.btnRemoveImport.addEventListener("click", () => resetImport());
+  els.importBtnSubmit.addEventListener("click", () => void applyImport());
 
   // 18. A click on a closable dialog's own backdrop closes it.
   registerBackdropClose();

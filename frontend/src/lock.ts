@@ -1,6 +1,7 @@
 import { els } from "./elements";
 import { closeEditor } from "./editor";
 import { closeKeyOfPinChange } from "./emergency-dialog";
+import { closeImport } from "./import";
 import { showLoginMode } from "./login";
 import { notify } from "./notify";
 import { closePinChange } from "./pin-change";
@@ -34,9 +35,9 @@ export function lockDiviv(): void {
   stopAutoLock();
   setWorkspaceActive(false);
   els.loginScreen.classList.add("active");
-  // The import dialog adds its close step here when it lands.
   closeEditor();
   closePinChange();
+  closeImport();
   closeKeyOfPinChange();
   showLoginMode();
   notify("Session locked for security.", "info");

@@ -132,14 +132,24 @@ function writeSealedList(text: string): void {
  * taken at the call; later changes belong to later saves. Never rejects.
  */
 export async function saveDiviv(): Promise<void> {
-  if (!state.isAuthenticated || !state.currentPIN) return;
+  await trySaveDiviv();
+}
+
+/**
+ * saveDiviv for callers that must know the outcome: true once the list is stored, false when
+ * locked (nothing written, nothing shown) or when the save failed (already reported).
+ */
+export async function trySaveDiviv(): Promise<boolean> {
+  if (!state.isAuthenticated || !state.currentPIN) return false;
   try {
     const listText = JSON.stringify(state.items);
     const envelope = await sealText(listText, state.currentPIN);
     writeSealedList(envelopeToText(envelope));
+    return true;
   } catch (err) {
     console.error("Saving the credential list failed:", err);
     notify(SAVE_FAILED_MESSAGE, "error");
+    return false;
   }
 }
 

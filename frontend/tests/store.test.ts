@@ -12,6 +12,7 @@ import {
   newCredentialId,
   saveDiviv,
   state,
+  trySaveDiviv,
   storedText,
   type Credential,
 } from "../src/store";
@@ -212,6 +213,19 @@ describe("saveDiviv", () => {
     expect(after).toEqual(expected);
     expect(notify).toHaveBeenCalledExactlyOnceWith("Error saving credentials to local storage.", "error");
     expect(errors).toHaveBeenCalled();
+  });
+});
+
+describe("trySaveDiviv", () => {
+  it.each<[string, () => void, boolean]>([
+    ["stored", () => unlock([]), true],
+    ["locked", () => {}, false],
+    ["refused", () => (unlock([]), store.refuse.set(LIST_KEY, new DOMException("denied", "SecurityError"))), false],
+  ])("tells whether the list was stored: %s", async (_name, arrange, expected) => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    arrange();
+    await expect(trySaveDiviv()).resolves.toBe(expected);
+    expect(store.getItem(LIST_KEY) !== null).toBe(expected);
   });
 });
 
