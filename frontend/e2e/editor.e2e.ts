@@ -1,0 +1,121 @@
+import { afterEach, describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { rateValue } from "../src/strength";
+import { nodeOpen } from "../tests/support/node-seal";
+import { openPage, type PageSession } from "./support/browser";
+
+let session: PageSession | undefined;
+afterEach(async () => {
+  await session?.close();
+  session = undefined;
+});
+
+const PIN = "4711";
+
+const title = (page: Page, text: string) =>
+  page.waitForFunction((t) => document.getElementById("login-title-text")?.textContent === t, text);
+
+async function toast(page: Page, kind: string, text: string): Promise<void> {
+  await page.locator(`#toast-container .toast.${kind}`, { hasText: text }).first().waitFor({ state: "attached" });
+}
+
+async function storedList(page: Page): Promise<Record<string, unknown>[]> {
+  const text = await page.evaluate(() => localStorage.getItem("selvaris_encrypted_db"));
+  return JSON.parse(nodeOpen(text!, PIN));
+}
+
+/** The stored record without the members the page makes up itself. */
+function typed(record: Record<string, unknown>): [string, unknown][] {
+  return Object.entries(record).filter(([k]) => k !== "id" && k !== "updatedAt");
+}
+
+async function addThroughForm(page: Page, kind: string, fields: Record<string, string>): Promise<void> {
+  const sealedBefore = await page.evaluate(() => localStorage.getItem("selvaris_encrypted_db"));
+  await page.click("#btn-add-item");
+  await page.waitForSelector("#item-modal.active");
+  await page.click(`label[for="type-${kind}"]`);
+  for (const [id, value] of Object.entries(fields)) await page.fill(`#${id}`, value);
+  await page.click("#form-btn-save");
+  // The toast and the closing come first; the sealed list is written last.
+  await page.waitForFunction((s) => localStorage.getItem("selvaris_encrypted_db") !== s, sealedBefore);
+  expect(await page.locator("#item-modal.active").count()).toBe(0);
+}
+
+describe("credential editor in Chromium", () => {
+  it("adds one item of each kind through the form; they survive a lock", async () => {
+    session = await openPage();
+    const { page, baseUrl, consoleErrors } = session;
+    await page.goto(baseUrl);
+    await title(page, "Create Master PIN");
+    await page.keyboard.type(PIN);
+    await title(page, "Confirm PIN");
+    await page.keyboard.type(PIN);
+    await page.waitForSelector("#emergency-key-modal.active");
+    await page.click("#btn-confirm-emergency-key");
+    await page.waitForSelector("#app-container.active");
+
+    // The generator fills the value, and the meter follows what is typed and generated.
+    await page.click("#btn-add-item");
+    await page.waitForSelector("#item-modal.active");
+    await page.fill("#form-value", "abc");
+    expect(await page.textContent("#password-strength-text")).toBe("Débil");
+    await page.click("#form-btn-generate");
+    expect(await page.textContent("#form-btn-generate")).toBe("Ocultar");
+    const generated = await page.inputValue("#form-value");
+    expect(generated).toHaveLength(16);
+    expect(await page.getAttribute("#form-value", "type")).toBe("text");
+    expect(await page.textContent("#password-strength-text")).toBe(rateValue(generated).text);
+    await page.fill("#gen-length", "24");
+    expect(await page.inputValue("#form-value")).toHaveLength(24);
+    expect(await page.textContent("#gen-length-val")).toBe("24");
+    // The browser's own validation holds the save back while the username is empty.
+    const sealedList = () => page.evaluate(() => localStorage.getItem("selvaris_encrypted_db"));
+    const emptyList = await sealedList();
+    await page.fill("#form-title", "Mail");
+    await page.click("#form-btn-save");
+    expect(await page.evaluate(() => (document.getElementById("form-username") as HTMLInputElement).validity.valueMissing)).toBe(true);
+    expect(await page.locator("#item-modal.active").count()).toBe(1);
+    expect(await page.locator("#toast-container .toast", { hasText: "Credential saved" }).count()).toBe(0);
+    expect(await sealedList()).toBe(emptyList);
+    await page.fill("#form-username", "me@example.com");
+    await page.fill("#form-website", "mail.example.com");
+    const password = await page.inputValue("#form-value");
+    await page.click("#form-btn-save");
+    await toast(page, "success", "Credential saved successfully");
+    expect(await page.locator("#item-modal.active").count()).toBe(0);
+    await page.waitForFunction((s) => localStorage.getItem("selvaris_encrypted_db") !== s, emptyList);
+
+    await addThroughForm(page, "database", {
+      "form-title": "Prod",
+      "form-value": "db pw",
+      "form-db-host": "10.0.0.5",
+      "form-db-port": "5432",
+      "form-db-name": "prod_db",
+      "form-db-user": "postgres",
+    });
+    await addThroughForm(page, "apikey", { "form-title": "CI token", "form-value": "tok_123", "form-notes": " nightly " });
+
+    const expected = [
+      { type: "password", title: "Mail", value: password, notes: "", website: "mail.example.com", username: "me@example.com" },
+      { type: "database", title: "Prod", value: "db pw", notes: "", dbHost: "10.0.0.5", dbPort: 5432, dbName: "prod_db", dbUser: "postgres" },
+      { type: "apikey", title: "CI token", value: "tok_123", notes: "nightly", website: "", username: "" },
+    ];
+    const first = await storedList(page);
+    expect(first.map(typed)).toEqual(expected.map((r) => Object.entries(r)));
+    expect(first.map((r) => Object.keys(r).slice(0, 6))).toEqual(
+      expected.map(() => ["id", "type", "title", "value", "notes", "updatedAt"]),
+    );
+
+    await page.click("#btn-lock");
+    await page.waitForSelector("#login-screen.active");
+    await page.keyboard.type(PIN);
+    await page.waitForSelector("#app-container.active");
+
+    // One more save after the unlock seals what the unlock read back, plus the new item.
+    await addThroughForm(page, "apikey", { "form-title": "After unlock", "form-value": "v2" });
+    const second = await storedList(page);
+    expect(second.slice(0, 3)).toEqual(first);
+    expect(second[3]).toMatchObject({ type: "apikey", title: "After unlock", value: "v2" });
+    expect(consoleErrors).toEqual([]);
+  });
+});
