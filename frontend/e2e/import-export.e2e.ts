@@ -1,0 +1,94 @@
+import { afterEach, describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { readFile } from "node:fs/promises";
+import { csvToCredentials } from "../src/import-model";
+import { CheckText, type Credential } from "../src/store";
+import { nodeOpen } from "../tests/support/node-seal";
+import { nodeVault } from "../tests/support/pin-flows";
+import { openPage, type PageSession } from "./support/browser";
+
+let session: PageSession | undefined;
+afterEach(async () => {
+  await session?.close();
+  session = undefined;
+});
+
+const PIN = "2580";
+const ITEMS = [{ id: "ov-1", type: "database", title: "Prod", value: "s3cret", dbHost: "db.local", dbPort: 5432, dbName: "app", dbUser: "admin" }];
+const vault = nodeVault(PIN, "SELV-AAAA-BBBB-CCCC-DDDD", ITEMS, CheckText);
+
+const CSV = [
+  "name,url,username,password,notes",
+  'Git,https://git.example,ana,"p""w,1","first line',
+  'second line"',
+  "Ñandú 🔐,https://n.example,  bob  ,pw2,",
+].join("\r\n");
+
+const FIELDS = ["type", "title", "website", "username", "value", "notes", "dbHost", "dbPort", "dbName", "dbUser"] as const;
+const pick = (c: Partial<Credential>) => FIELDS.map((f) => String(c[f] ?? ""));
+
+async function toast(page: Page, kind: string, text: string): Promise<void> {
+  await page.locator(`#toast-container .toast.${kind}`, { hasText: text }).first().waitFor({ state: "attached" });
+}
+
+async function storedItems(page: Page): Promise<Credential[]> {
+  const text = await page.evaluate(() => localStorage.getItem("selvaris_encrypted_db"));
+  return JSON.parse(nodeOpen(text!, PIN));
+}
+
+describe("import and export in Chromium", () => {
+  it("imports a CSV file, exports the vault through the host and reads back the same records", async () => {
+    session = await openPage();
+    const { page, baseUrl, consoleErrors } = session;
+    // The desktop host's bridge, standing in: it keeps what the page asks it to save.
+    await page.addInitScript(() => {
+      const saved: Array<[string, string]> = [];
+      Object.assign(window, {
+        savedFiles: saved,
+        host: { main: { App: { SaveFile: async (name: string, csv: string) => (saved.push([name, csv]), `/home/ana/${name}`) } } },
+      });
+    });
+    await page.goto(baseUrl);
+    await page.evaluate((records) => Object.entries(records).forEach(([k, v]) => localStorage.setItem(k, v)), vault.records);
+    await page.reload();
+    await page.waitForFunction(() => document.getElementById("login-title-text")?.textContent === "Enter Master PIN");
+    await page.keyboard.type(PIN);
+    await page.waitForSelector("#app-container.active");
+
+    await page.click("#btn-import");
+    await page.setInputFiles("#import-file-input", { name: "vault.csv", mimeType: "text/csv", buffer: Buffer.from(CSV, "utf8") });
+    expect(await page.textContent("#import-file-name")).toBe("vault.csv");
+    await page.waitForSelector("#import-btn-submit:not([disabled])");
+    await page.click("#import-btn-submit");
+    await toast(page, "success", "¡Se importaron 2 credenciales desde CSV!");
+    expect(await page.evaluate(() => document.getElementById("import-modal")!.classList.contains("active"))).toBe(false);
+
+    const items = await storedItems(page);
+    expect(items.map(pick)).toEqual([
+      pick(ITEMS[0]!),
+      ["password", "Git", "https://git.example", "ana", 'p"w,1', "first line\r\nsecond line", "", "", "", ""],
+      ["password", "Ñandú 🔐", "https://n.example", "bob", "pw2", "", "", "", "", ""],
+    ]);
+
+    await page.click("#btn-export");
+    await toast(page, "success", "Archivo CSV exportado exitosamente en:");
+    const saved = await page.evaluate(() => (window as unknown as { savedFiles: Array<[string, string]> }).savedFiles);
+    expect(saved).toHaveLength(1);
+    const [name, csv] = saved[0]!;
+    expect(name).toMatch(/^selvaris-vault-export-\d{4}-\d{2}-\d{2}\.csv$/);
+    expect(await page.textContent("#toast-container .toast.success:last-child .toast-message")).toBe(
+      `Archivo CSV exportado exitosamente en:\n/home/ana/${name}`,
+    );
+    const back = csvToCredentials(csv, () => "id", () => "now")!;
+    expect(back.map(pick)).toEqual(items.map(pick));
+
+    // Without the bridge the same text goes to a browser download.
+    await page.evaluate(() => delete (window as { host?: unknown }).host);
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#btn-export")]);
+    expect(download.suggestedFilename()).toBe(name);
+    expect(await readFile((await download.path())!, "utf8")).toBe(csv);
+    await toast(page, "success", "(guardado en Descargas).");
+
+    expect(consoleErrors).toEqual([]);
+  });
+});
