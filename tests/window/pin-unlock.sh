@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The PIN in the real window: a first run typed with the keyboard, a restart on the same data
+# folder, and an unlock with the same PIN. Usage: pin-unlock.sh BUILD-DIR
+# The last screenshot is kept as BUILD-DIR/window-shots/pin-unlocked.png.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../xvfb-lib.sh"
+
+app=$build/selvaris-diviv
+title="Selvaris Diviv — Selvaris Labs"
+shots=$build/window-shots
+pin=4711
+failures=0
+
+pass() { printf '  ok    %s\n' "$1"; }
+fail() {
+  printf '  FAIL  %s\n' "$1"
+  failures=$((failures + 1))
+  return 0
+}
+check() { # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+# stored_text DATA-HOME KEY: a value of the engine's local storage (UTF-16LE in SQLite, WAL mode),
+# read from a copy so the running program's database is never touched.
+stored_text() {
+  local store=$1/selvaris-diviv/localstorage/diviv_app_0.localstorage copy=$WORK/store-copy
+  [[ -f "$store" ]] || return 1
+  rm -rf "$copy" && mkdir -p "$copy"
+  cp "$store" "$copy/db"
+  [[ -f "$store-wal" ]] && cp "$store-wal" "$copy/db-wal"
+  local hex
+  hex=$(sqlite3 "$copy/db" "select hex(value) from ItemTable where key = '$2'")
+  [[ -n "$hex" ]] && printf '%s' "$hex" | xxd -r -p | iconv -f UTF-16LE -t UTF-8
+}
+opens() { # opens DATA-HOME KEY SECRET EXPECTED: the record opens under SECRET to EXPECTED
+  local text
+  text=$(stored_text "$1" "$2" | node "$here/open-envelope.mjs" "$3") && [[ "$text" == "$4" ]]
+}
+
+# The left 240 pixels: the unlock screen's plain background there, the workspace's sidebar after.
+strip() { # strip WINDOW-ID NAME
+  import -window "$1" "$WORK/$2.png" 2>/dev/null && convert "$WORK/$2.png" -crop 240x800+0+0 +repage "$WORK/$2-strip.png"
+}
+strip_differs() { # strip_differs WINDOW-ID NAME BASELINE: more than a tenth of the strip changed
+  strip "$1" "$2" || return 1
+  local changed
+  changed=$(compare -metric AE -fuzz 8% "$WORK/$3-strip.png" "$WORK/$2-strip.png" /dev/null 2>&1 || true)
+  ((${changed%%.*} > 19200))
+}
+
+start_window() { # start_window NAME: starts the program on the shared data folder, focused and painted
+  case_start "$1" "$data" "$app"
+  wait_for "the window" 30 find_window "$title"
+  wid=$(find_window "$title")
+  wait_for "a painted page" 30 painted "$wid"
+  wait_for "the page's start-up" 30 stored_text "$data" selvaris_theme
+  xdotool windowfocus --sync "$wid"
+}
+close_window() {
+  "$build/tests/close-window" "$wid"
+  case_wait
+  check "closing the window exits 0 (got $CASE_STATUS)" test "$CASE_STATUS" = 0
+}
+not() { ! "$@"; }
+
+lib_init
+echo "PIN window test on display $DISPLAY"
+data=$WORK/profile
+mkdir -p "$shots"
+
+# --- First run: the PIN twice; the three records land in the store.
+start_window first-run
+xdotool type --delay 80 "$pin"
+sleep 0.5
+xdotool type --delay 80 "$pin"
+if wait_for "the recovery record" 30 stored_text "$data" selvaris_recovery_enc; then
+  pass "first run wrote the recovery record"
+  check "the canary opens with the PIN typed" opens "$data" selvaris_canary "$pin" SELVARIS_DIVIV_OK
+  check "the list opens with the PIN typed, empty" opens "$data" selvaris_encrypted_db "$pin" "[]"
+else
+  fail "first run wrote the recovery record"
+fi
+close_window
+
+# --- Restart on the same data: a wrong PIN changes nothing, the right one opens the workspace.
+start_window unlock
+strip "$wid" locked
+xdotool type --delay 80 0000
+sleep 1.5
+check "a wrong PIN leaves the unlock screen" not strip_differs "$wid" wrong locked
+xdotool type --delay 80 "$pin"
+check "the right PIN opens the workspace" wait_for "the workspace" 15 strip_differs "$wid" unlocked locked
+cp "$WORK/unlocked.png" "$shots/pin-unlocked.png" 2>/dev/null || true
+check "the canary still opens with the PIN" opens "$data" selvaris_canary "$pin" SELVARIS_DIVIV_OK
+close_window
+
+if ((failures)); then
+  echo "PIN window test: $failures failed"
+  exit 1
+fi
+echo "PIN window test passed"
