@@ -35,7 +35,7 @@ stored_text() {
   [[ -f "$store-wal" ]] && cp "$store-wal" "$copy/db-wal"
   local hex
   hex=$(sqlite3 "$copy/db" "select hex(value) from ItemTable where key = '$2'")
-  [[ -n "$hex" ]] && printf '%s' "$hex" | xxd -r -p | iconv -f UTF-16LE -t UTF-8
+  [[ -n "$hex" ]] && node -e 'process.stdout.write(Buffer.from(process.argv[1], "hex").toString("utf16le"))' "$hex"
 }
 opens() { # opens DATA-HOME KEY SECRET EXPECTED: the record opens under SECRET to EXPECTED
   local text
