@@ -22,6 +22,7 @@ import { appendPinDigit, erasePinDigit, handlePinKey } from "./pin-entry";
 import { closePinChange, openPinChange, savePinChange } from "./pin-change";
 import { closeRecovery, openRecovery, resetPinWithKey } from "./recovery";
 import { toggleTheme } from "./theme";
+import { categoryEntries, searchWorkspace, selectCategory } from "./workspace";
 
 /** Adds a click handler when the element is in the page; registration may skip these. */
 function onClick(el: HTMLElement | null, handler: (event: MouseEvent) => void): void {
@@ -61,6 +62,7 @@ export function registerHandlers(): void {
   }
 
   // 9. Category navigation.
+  for (const [category, entry] of categoryEntries()) onClick(entry, () => selectCategory(category));
 
   // 10. Lock, change PIN, export, import.
   els.btnLock.addEventListener("click", () => lockDiviv());
@@ -74,6 +76,7 @@ export function registerHandlers(): void {
   onClick(els.aboutBtnOk, closeAbout);
 
   // 12. Search box.
+  els.searchInput.addEventListener("input", () => searchWorkspace());
 
   // 13. Add buttons open the editor for a new item.
   els.btnAddItem.addEventListener("click", () => openEditor());

@@ -1,0 +1,89 @@
+// The security audit: which stored values are empty, weak or held by more than one item.
+import type { Credential } from "./store";
+
+export interface AuditVerdict {
+  isWeak: boolean;
+  /** One of the reason texts below, or "" when the value is not weak. */
+  reason: string;
+}
+
+export const NO_VALUE_REASON = "No password / token";
+export const COMMON_REASON = "Common / insecure password";
+export const SHORT_REASON = "Short password (< 10 chars)";
+export const LOW_COMPLEXITY_REASON = "Low complexity (missing uppercase, numbers, or symbols)";
+export const REUSED_REASON = "Reused Password";
+
+const MIN_LENGTH = 10;
+const MIN_CLASSES = 3;
+
+/** Compared against the value lower-cased. */
+export const commonPasswords: ReadonlySet<string> = new Set([
+  "123456",
+  "12345678",
+  "123456789",
+  "1234567890",
+  "password",
+  "admin",
+  "qwerty",
+  "12345",
+  "pass123",
+  "admin123",
+  "tavrene",
+  "selvaris",
+]);
+
+/** Number of classes among ASCII lower, ASCII upper, ASCII digits and everything else. */
+function characterClasses(value: string): number {
+  let lower = 0;
+  let upper = 0;
+  let digit = 0;
+  let other = 0;
+  for (const ch of value) {
+    if (ch >= "a" && ch <= "z") lower = 1;
+    else if (ch >= "A" && ch <= "Z") upper = 1;
+    else if (ch >= "0" && ch <= "9") digit = 1;
+    else other = 1;
+  }
+  return lower + upper + digit + other;
+}
+
+/** The weakness rule; the first rule that applies gives the reason. Reuse is judged elsewhere. */
+export function auditValue(value: string | null | undefined): AuditVerdict {
+  if (!value) return { isWeak: true, reason: NO_VALUE_REASON };
+  if (commonPasswords.has(value.toLowerCase())) return { isWeak: true, reason: COMMON_REASON };
+  // UTF-16 code units, as stored: a character outside the BMP counts twice.
+  if (value.length < MIN_LENGTH) return { isWeak: true, reason: SHORT_REASON };
+  if (characterClasses(value) < MIN_CLASSES) return { isWeak: true, reason: LOW_COMPLEXITY_REASON };
+  return { isWeak: false, reason: "" };
+}
+
+/** The non-empty values that more than one item of the list holds, compared exactly. */
+export function reusedValues(items: readonly Credential[]): Set<string> {
+  const seen = new Set<string>();
+  const reused = new Set<string>();
+  for (const item of items) {
+    const value = item.value;
+    if (!value) continue;
+    if (seen.has(value)) reused.add(value);
+    else seen.add(value);
+  }
+  return reused;
+}
+
+/**
+ * What a card's risk line reports: an empty value alone, otherwise the weakness reason first
+ * and reuse second. Empty exactly when the item is not in the audit list.
+ */
+export function riskReasons(item: Credential, reused: ReadonlySet<string>): string[] {
+  if (!item.value) return [NO_VALUE_REASON];
+  const reasons: string[] = [];
+  const verdict = auditValue(item.value);
+  if (verdict.isWeak) reasons.push(verdict.reason);
+  if (reused.has(item.value)) reasons.push(REUSED_REASON);
+  return reasons;
+}
+
+/** The items that need attention, in list order. */
+export function auditList(items: readonly Credential[], reused: ReadonlySet<string> = reusedValues(items)): Credential[] {
+  return items.filter((item) => riskReasons(item, reused).length > 0);
+}

@@ -1,0 +1,65 @@
+// What the workspace shows for a list, a category and a search: counts, audit, filter, summary.
+import { auditList, reusedValues } from "./audit";
+import type { Credential, FilterCategory } from "./store";
+
+export const CATEGORY_TITLES: Record<FilterCategory, string> = {
+  all: "All Credentials",
+  password: "Passwords",
+  database: "Databases",
+  apikey: "API Keys / Tokens",
+  health: "Security Audit",
+};
+
+export interface WorkspaceView {
+  /** Items per kind text; the three editor kinds are always there. */
+  counts: Map<string, number>;
+  total: number;
+  audit: Credential[];
+  shown: Credential[];
+  summary: string;
+}
+
+function text(field: unknown): string {
+  return typeof field === "string" ? field : "";
+}
+
+/** The fields a search looks in: web kinds by account and site, every other kind by its database. */
+function searchedFields(item: Credential): string[] {
+  const own = item.type === "password" || item.type === "apikey"
+    ? [item.username, item.website]
+    : [item.dbHost, item.dbName, item.dbUser];
+  return [item.title, item.notes, ...own].map(text);
+}
+
+/** Whether a query is searched at all: only one with something besides white space. */
+export function isSearching(query: string): boolean {
+  return query.trim() !== "";
+}
+
+/** The items that hold the query, untrimmed and in any letter case, in one of their searched fields. */
+export function searchItems(items: readonly Credential[], query: string): Credential[] {
+  if (!isSearching(query)) return [...items];
+  const needle = query.toLowerCase();
+  return items.filter((item) => searchedFields(item).some((field) => field.toLowerCase().includes(needle)));
+}
+
+/** A map, not a record: a kind text from a file may be any text, "__proto__" included. */
+export function kindCounts(items: readonly Credential[]): Map<string, number> {
+  const counts = new Map<string, number>([["password", 0], ["database", 0], ["apikey", 0]]);
+  for (const item of items) counts.set(item.type, (counts.get(item.type) ?? 0) + 1);
+  return counts;
+}
+
+/** Everything one refresh derives, from the whole list and nothing cached. */
+export function workspaceView(items: readonly Credential[], category: string, query: string): WorkspaceView {
+  const audit = auditList(items, reusedValues(items));
+  const inCategory =
+    category === "health" ? audit : category === "all" ? [...items] : items.filter((item) => item.type === category);
+  const searching = isSearching(query);
+  const shown = searching ? searchItems(inCategory, query) : inCategory;
+  let summary: string;
+  if (searching) summary = `Found ${shown.length} of ${items.length} items`;
+  else if (category === "health") summary = `${audit.length} credentials require security attention`;
+  else summary = `Showing ${shown.length} items`;
+  return { counts: kindCounts(items), total: items.length, audit, shown, summary };
+}
