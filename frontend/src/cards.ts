@@ -5,6 +5,7 @@ import { els } from "./elements";
 import { escapeHtml } from "./escape";
 import { notify } from "./notify";
 import { state, type Credential } from "./store";
+import { websiteAddress, websiteLabel } from "./website-link";
 
 const MASK = "••••••••";
 const CLIPBOARD_CLEAR_MS = 30_000;
@@ -72,24 +73,6 @@ function text(field: unknown): string {
 function portText(port: Credential["dbPort"]): string {
   if (port === undefined || port === null || port === 0 || port === "") return "";
   return String(port);
-}
-
-const SCHEME = /^https?:\/\//i;
-
-/**
- * The link's address. A text that starts with a web scheme in any letter case gets that scheme
- * in small letters; any other text (a host that merely starts with "http" included) is taken as
- * a host and gets "https://", so the page's link handling always opens the card's link.
- */
-export function websiteAddress(website: string): string {
-  const scheme = SCHEME.exec(website);
-  if (scheme) return scheme[0].toLowerCase() + website.slice(scheme[0].length);
-  return `https://${website}`;
-}
-
-/** The link's shown text: the site without one leading web scheme, in any letter case. */
-export function websiteLabel(website: string): string {
-  return website.replace(SCHEME, "");
 }
 
 function plainField(label: string, idPrefix: string, id: string, value: string, copyTip: string, small = false, extra = ""): string {

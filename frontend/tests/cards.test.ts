@@ -1,0 +1,331 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Credential } from "../src/store";
+import { bootPage } from "./support/page";
+import { el, settle, useFakeClock, watchToasts } from "./support/pin-flows";
+
+const GOOD = "G00d&Strong!";
+const MASK = "••••••••";
+
+let state: typeof import("../src/store").state;
+
+async function openVault(items: Credential[]): Promise<void> {
+  ({ state } = await import("../src/store"));
+  Object.assign(state, { isAuthenticated: true, currentPIN: "1234", items: structuredClone(items) });
+  (await import("../src/lock")).showWorkspace();
+}
+
+const grid = () => el("credentials-grid");
+const card = (n = 0) => grid().children[n] as HTMLElement;
+const inCard = <T extends Element = HTMLElement>(c: Element, sel: string) => c.querySelector(sel) as T;
+
+/** What a card shows, read back from the page. */
+function describeCard(c: HTMLElement) {
+  const link = c.querySelector("a");
+  return {
+    class: c.getAttribute("class"),
+    risk: c.querySelector(".card-security-alert")?.textContent ?? null,
+    title: inCard(c, ".card-title").textContent,
+    tag: inCard(c, ".card-type-tag").textContent,
+    link: link && [link.getAttribute("href"), link.textContent, link.target, link.rel],
+    fields: Array.from(c.querySelectorAll(".card-field"), (f) => {
+      const value = inCard(f, ".field-value");
+      const tips = Array.from(f.querySelectorAll("button"), (b) => b.title);
+      return [inCard(f, ".field-label").textContent, value.id, value.textContent, ...tips];
+    }),
+    notes: c.querySelector(".card-notes")?.textContent ?? null,
+  };
+}
+
+beforeEach(() => bootPage({ storage: { selvaris_canary: "x" } }));
+afterEach(() => {
+  vi.useRealTimers();
+  vi.unstubAllGlobals();
+});
+
+describe("card layouts", () => {
+  it.each<[string, Credential, ReturnType<typeof describeCard>]>([
+    [
+      "password with username and site",
+      { id: "p1", type: "password", title: "Mail", value: GOOD, username: "me@x.org", website: "https://Mail.x.org", notes: "n" },
+      {
+        class: "credential-card card-password",
+        risk: null,
+        title: "Mail",
+        tag: "Web Login",
+        link: ["https://Mail.x.org", "Mail.x.org", "_blank", "noopener noreferrer"],
+        fields: [
+          ["Usuario", "val-user-p1", "me@x.org", "Copiar"],
+          ["Password", "val-pwd-p1", MASK, "Mostrar valor", "Copiar"],
+        ],
+        notes: "n",
+      },
+    ],
+    [
+      // A CSV row carries every column; the layout shows only its own.
+      "apikey without username, with a capitalised scheme",
+      { id: "k1", type: "apikey", title: "CI", value: "tok", username: "", website: "HTTP://ci.x.org", dbHost: "h" },
+      {
+        class: "credential-card card-apikey",
+        risk: "Riesgo: Short password (< 10 chars)",
+        title: "CI",
+        tag: "API Keys / Tokens",
+        link: ["http://ci.x.org", "ci.x.org", "_blank", "noopener noreferrer"],
+        fields: [["API Keys / Tokens", "val-pwd-k1", MASK, "Mostrar valor", "Copiar"]],
+        notes: null,
+      },
+    ],
+    [
+      "database with a port and no host",
+      { id: "d1", type: "database", title: "Prod", value: "", dbHost: "", dbPort: 5432, website: "x.org", username: "u" },
+      {
+        class: "credential-card card-database",
+        risk: "Riesgo: No password / token",
+        title: "Prod",
+        tag: "Base of Datos",
+        link: null,
+        fields: [
+          ["Host / IP", "val-host-d1", ":5432", "Copy Host"],
+          ["Esquema / BD", "val-db-d1", "", "Copiar Nombre BD"],
+          ["Usuario", "val-dbuser-d1", "", "Copy Username DB"],
+          ["Contraseña DB", "val-pwd-d1", MASK, "Show password", "Copy Password"],
+        ],
+        notes: null,
+      },
+    ],
+    [
+      "another kind from a file, port as text and 0 not shown",
+      { id: "o1", type: "login", title: "Old", value: GOOD, dbHost: "h", dbPort: "0x", dbName: "n", dbUser: "u" },
+      {
+        class: "credential-card card-login",
+        risk: null,
+        title: "Old",
+        tag: "Base of Datos",
+        link: null,
+        fields: [
+          ["Host / IP", "val-host-o1", "h:0x", "Copy Host"],
+          ["Esquema / BD", "val-db-o1", "n", "Copiar Nombre BD"],
+          ["Usuario", "val-dbuser-o1", "u", "Copy Username DB"],
+          ["Contraseña DB", "val-pwd-o1", MASK, "Show password", "Copy Password"],
+        ],
+        notes: null,
+      },
+    ],
+  ])("%s", async (_case, item, expected) => {
+    await openVault([item]);
+    expect(describeCard(card())).toEqual(expected);
+    expect(inCard(card(), ".field-value.masked").getAttribute("data-password")).toBe(item.value);
+  });
+
+  it.each([
+    [0, ""],
+    [null, ""],
+    ["", ""],
+    [3306, ":3306"],
+  ])("port %j shows %j after the host", async (dbPort, suffix) => {
+    await openVault([{ id: "d", type: "database", title: "t", value: GOOD, dbHost: "h", dbPort }]);
+    expect(el("val-host-d").textContent).toBe(`h${suffix}`);
+  });
+
+  it("a weak reused value gives both reasons, reuse counted over the whole list", async () => {
+    await openVault([
+      { id: "a", type: "password", title: "A", value: "qwerty" },
+      { id: "b", type: "database", title: "B", value: "qwerty" },
+    ]);
+    el("nav-passwords").click();
+    expect(describeCard(card()).risk).toBe("Riesgo: Common / insecure password • Reused Password");
+    expect(inCard(card(), ".card-security-alert b").textContent).toBe("Riesgo:");
+  });
+});
+
+describe("hostile item texts", () => {
+  const EVIL = `"><img src=x onerror="alert(1)"><script>x</script>&amp;'`;
+  const ITEM: Credential = {
+    id: `i" onclick="alert(1)" x="`,
+    type: "password",
+    title: EVIL,
+    value: `v${EVIL}`,
+    notes: `n${EVIL}`,
+    username: `u${EVIL}`,
+    website: `javascript:alert(1)//${EVIL}`,
+  };
+  const DB: Credential = { id: `d'${EVIL}`, type: "database", title: "t", value: `v${EVIL}`, dbHost: `h${EVIL}`, dbPort: `1${EVIL}`, dbName: `n${EVIL}`, dbUser: `u${EVIL}` };
+
+  /** Every element with its attribute names: hostile texts must build what plain ones build. */
+  const structure = (c: Element) =>
+    [c, ...c.querySelectorAll("*")].map((n) => `${n.localName}[${Array.from(n.attributes, (a) => a.name).join(" ")}]`);
+  const plain = (item: Credential): Credential => ({
+    ...Object.fromEntries(Object.entries(item).map(([k, v]) => [k, typeof v === "string" ? `plain-${k}-Value-1` : v])),
+    type: item.type,
+  }) as Credential;
+
+  it("a web item shows every text as typed and adds no element or attribute", async () => {
+    await openVault([ITEM, plain(ITEM)]);
+    expect(structure(card(0))).toEqual(structure(card(1)));
+    const c = card();
+    expect(c.getAttribute("data-id")).toBe(ITEM.id);
+    const heading = inCard(c, ".card-title");
+    expect([heading.textContent, heading.title]).toEqual([EVIL, EVIL]);
+    const notes = inCard(c, ".card-notes");
+    expect([notes.textContent, notes.title]).toEqual([ITEM.notes, ITEM.notes]);
+    expect(el(`val-user-${ITEM.id}`).textContent).toBe(ITEM.username);
+    expect(el(`val-pwd-${ITEM.id}`).getAttribute("data-password")).toBe(ITEM.value);
+    // A text without a web scheme is taken as a host: never a script address.
+    expect(inCard(c, "a").getAttribute("href")).toBe(`https://${ITEM.website}`);
+    for (const b of c.querySelectorAll("button[data-id]")) expect(b.getAttribute("data-id")).toBe(ITEM.id);
+    for (const b of c.querySelectorAll("button[data-copy]")) expect(b.getAttribute("data-copy")).toBe(`val-user-${ITEM.id}`);
+    for (const b of c.querySelectorAll("button[data-target]")) expect(b.getAttribute("data-target")).toBe(`val-pwd-${ITEM.id}`);
+    inCard<HTMLButtonElement>(c, ".btn-toggle-pwd").click();
+    expect(el(`val-pwd-${ITEM.id}`).textContent).toBe(ITEM.value);
+    expect(c.querySelectorAll("img, script")).toHaveLength(0);
+  });
+
+  it("a database item's host, port, schema and user stay text", async () => {
+    await openVault([DB, plain(DB)]);
+    expect(structure(card(0))).toEqual(structure(card(1)));
+    expect(el(`val-host-${DB.id}`).textContent).toBe(`${DB.dbHost}:${DB.dbPort}`);
+    expect(el(`val-db-${DB.id}`).textContent).toBe(DB.dbName);
+    expect(el(`val-dbuser-${DB.id}`).textContent).toBe(DB.dbUser);
+  });
+});
+
+describe("reveal", () => {
+  it("each card reveals and hides on its own; a rebuild masks again", async () => {
+    await openVault([
+      { id: "a", type: "password", title: "A", value: "<b>first</b>" },
+      { id: "b", type: "database", title: "B", value: "second" },
+    ]);
+    const toggle = (n: number) => inCard<HTMLButtonElement>(card(n), ".btn-toggle-pwd");
+    const shown = (n: number) => {
+      const span = inCard(card(n), ".field-value[data-password]");
+      return [span.textContent, span.classList.contains("masked"), toggle(n).title, toggle(n).querySelector("svg")!.getAttribute("class")];
+    };
+    toggle(0).click();
+    expect(shown(0)).toEqual(["<b>first</b>", false, "Hide password", "w-4 h-4 eye-icon-closed"]);
+    expect(shown(1)).toEqual([MASK, true, "Show password", "w-4 h-4 eye-icon-open"]);
+    toggle(0).click();
+    expect(shown(0)).toEqual([MASK, true, "Show password", "w-4 h-4 eye-icon-open"]);
+    toggle(1).click();
+    const box = el<HTMLInputElement>("search-input");
+    box.value = "";
+    box.dispatchEvent(new Event("input"));
+    expect(shown(0)).toEqual([MASK, true, "Mostrar valor", "w-4 h-4 eye-icon-open"]);
+    expect(shown(1)).toEqual([MASK, true, "Show password", "w-4 h-4 eye-icon-open"]);
+  });
+});
+
+describe("copy and the clipboard's clearing", () => {
+  let writeText: ReturnType<typeof vi.fn<(text: string) => Promise<void>>>;
+  let toasts: () => string[];
+
+  beforeEach(async () => {
+    useFakeClock();
+    writeText = vi.fn(async (_text: string) => {});
+    vi.stubGlobal("navigator", { ...navigator, clipboard: { writeText } });
+    await openVault([
+      { id: "db", type: "database", title: "Prod", value: "s3cret", dbHost: "10.0.0.5", dbPort: 5432, dbName: "orders", dbUser: "pg" },
+      { id: "e", type: "password", title: "Empty", value: "" },
+    ]);
+    toasts = watchToasts();
+  });
+
+  const click = (sel: string, n = 0) => inCard<HTMLButtonElement>(card(n), sel).click();
+  const flush = () => vi.advanceTimersByTimeAsync(0);
+
+  it.each([
+    ["the host with its port", '[data-copy="val-host-db"]', "10.0.0.5:5432", "Valor copiado al portapapeles"],
+    ["the schema name", '[data-copy="val-db-db"]', "orders", "Valor copiado al portapapeles"],
+    ["the user", '[data-copy="val-dbuser-db"]', "pg", "Valor copiado al portapapeles"],
+    ["the masked value", ".btn-copy-pwd", "s3cret", "Password copied to clipboard"],
+  ])("copies %s", async (_what, sel, text, message) => {
+    click(sel);
+    await flush();
+    expect(writeText.mock.calls).toEqual([[text]]);
+    expect(toasts()).toEqual([`success: ${message}`]);
+  });
+
+  it("a revealed value copies the same stored value; an empty one copies the empty text", async () => {
+    click(".btn-toggle-pwd");
+    click(".btn-copy-pwd");
+    click(".btn-copy-pwd", 1);
+    await flush();
+    expect(writeText.mock.calls).toEqual([["s3cret"], [""]]);
+    expect(toasts()).toEqual(Array(2).fill("success: Password copied to clipboard"));
+  });
+
+  it("clears once, 30 s after the last successful copy, even after a lock", async () => {
+    click(".btn-copy-pwd");
+    await vi.advanceTimersByTimeAsync(20_000);
+    click('[data-copy="val-host-db"]');
+    await flush();
+    (await import("../src/lock")).lockDiviv();
+    await vi.advanceTimersByTimeAsync(29_999);
+    expect(writeText).toHaveBeenCalledTimes(2);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(writeText.mock.calls.at(-1)).toEqual([""]);
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(writeText).toHaveBeenCalledTimes(3);
+    expect(toasts().filter((t) => t.startsWith("info: Portapapeles"))).toEqual(["info: Portapapeles limpiado por seguridad (30s)"]);
+  });
+
+  it("a failed copy reports, logs and leaves the pending clearing as it was", async () => {
+    const log = vi.spyOn(console, "error").mockImplementation(() => {});
+    click(".btn-copy-pwd");
+    await vi.advanceTimersByTimeAsync(10_000);
+    const denied = new DOMException("denied", "NotAllowedError");
+    writeText.mockRejectedValueOnce(denied);
+    click(".btn-copy-pwd");
+    await flush();
+    expect(toasts().at(-1)).toBe("error: Error copying to clipboard.");
+    expect(log).toHaveBeenCalledWith("Error copying text:", denied);
+    await vi.advanceTimersByTimeAsync(20_000);
+    expect(writeText.mock.calls.at(-1)).toEqual([""]);
+    expect(toasts().at(-1)).toBe("info: Portapapeles limpiado por seguridad (30s)");
+  });
+
+  it("without a clipboard a copy fails the same way, starting no clearing", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    vi.stubGlobal("navigator", { ...navigator, clipboard: undefined });
+    click(".btn-copy-pwd");
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(toasts()).toEqual(["error: Error copying to clipboard."]);
+  });
+
+  it("a clearing that fails shows nothing", async () => {
+    click(".btn-copy-pwd");
+    await flush();
+    writeText.mockRejectedValueOnce(new Error("gone"));
+    const log = vi.spyOn(console, "error");
+    await vi.advanceTimersByTimeAsync(30_000);
+    expect(writeText.mock.calls.at(-1)).toEqual([""]);
+    expect(toasts()).toEqual(["success: Password copied to clipboard"]);
+    expect(log).not.toHaveBeenCalled();
+  });
+});
+
+describe("card buttons and links", () => {
+  const ITEM: Credential = { id: "m", type: "password", title: "Mail", value: GOOD, username: "me", website: "httpbin.org" };
+
+  it("edit opens the editor on the card's item; delete asks about it", async () => {
+    await openVault([ITEM]);
+    inCard<HTMLButtonElement>(card(), ".btn-edit-item").click();
+    expect(el("item-modal").classList.contains("active")).toBe(true);
+    expect([el("modal-title").textContent, el<HTMLInputElement>("form-title").value]).toEqual(["Edit Credential", "Mail"]);
+    el("modal-btn-close").click();
+    inCard<HTMLButtonElement>(card(), ".btn-delete-item").click();
+    await settle();
+    expect(el("confirm-modal").classList.contains("active")).toBe(true);
+    expect(el("confirm-desc").textContent).toContain('"Mail"');
+  });
+
+  it("a website link opens through the shell, the page staying put", async () => {
+    const openURL = vi.fn<(url: string) => void>();
+    window.shell = { openURL };
+    await openVault([ITEM]);
+    const link = inCard(card(), ".card-website-link");
+    const event = new MouseEvent("click", { bubbles: true, cancelable: true });
+    link.querySelector("svg")!.dispatchEvent(event);
+    expect(openURL).toHaveBeenCalledExactlyOnceWith("https://httpbin.org");
+    expect(event.defaultPrevented).toBe(true);
+    delete window.shell;
+  });
+});
