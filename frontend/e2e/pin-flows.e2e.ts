@@ -141,6 +141,7 @@ describe("PIN flows in Chromium", () => {
     session = await openPage();
     const { page, baseUrl, consoleErrors } = session;
     const items = [{ id: "ov-1", type: "apikey", title: "Ключ ✓", value: "tok", extra: 1 }];
+    await page.clock.install();
     await page.goto(baseUrl);
     await page.evaluate(
       (records) => Object.entries(records).forEach(([k, v]) => localStorage.setItem(k, v)),
