@@ -28,6 +28,8 @@ class SaveDialogs {
   void CancelAll();
 
   struct Open;
+  // Drops a finished dialog. Internal to the dialogs' callbacks.
+  void Forget(Open* entry);
 
  private:
   std::list<std::unique_ptr<Open>> open_;

@@ -147,6 +147,75 @@ else
   case_wait
 fi
 
+# --- The native save dialog itself, driven by keys: a new file, replacing a file, cancelling.
+dialog_title="Guardar Copia de Seguridad Encriptada"
+visible_windows() { xdotool search --onlyvisible --name "" 2>/dev/null | sort; }
+# The window that appeared since $before was taken.
+new_window() { comm -13 <(echo "$before") <(visible_windows) | grep . | head -1; }
+# run_dialog NAME KEYS...: starts the probe with the real dialog, types a path into it and
+# sends each further key once a new window (the replace question) or the report shows.
+run_dialog() {
+  local name=$1
+  shift
+  case_start "$name" "$WORK/$name-data" "$probe" -
+  if ! wait_for "the save dialog" 30 find_window "$dialog_title"; then
+    kill "$APP_PID" 2>/dev/null || true
+    case_wait
+    return 1
+  fi
+  local dialog before
+  dialog=$(find_window "$dialog_title")
+  xdotool windowfocus --sync "$dialog"
+  for key in "$@"; do
+    case "$key" in
+      path:*) xdotool key ctrl+a && xdotool type --delay 2 "${key#path:}" ;;
+      await-window)
+        wait_for "another window" 10 new_window || return 1
+        xdotool windowfocus --sync "$(new_window)"
+        ;;
+      terminate)
+        kill -TERM "$APP_PID"
+        case_wait
+        return 0
+        ;;
+      *) before=$(visible_windows) && xdotool key "$key" ;;
+    esac
+  done
+  wait_for "the probe's report" 30 grep -qx report-end "$CASE_DIR/app.out"
+  local reported=$?
+  kill "$APP_PID" 2>/dev/null || true
+  case_wait
+  return $reported
+}
+chosen=$WORK/chosen/vault.csv
+mkdir -p "$(dirname "$chosen")"
+if run_dialog dialog-new "path:$chosen" Return; then
+  check "dialog: saving resolves to the typed path" grep -qxF "save=resolved:$chosen" "$CASE_DIR/app.out"
+  check "dialog: new file is 0600" test "$(stat -c %a "$chosen")" = 600
+else
+  fail "dialog: saving a new file"
+fi
+printf '%s' "an older and much longer export than the next one" >"$chosen"
+chmod 640 "$chosen"
+if run_dialog dialog-replace "path:$chosen" Return await-window Return; then
+  check "dialog: replacing asks, then resolves to the path" grep -qxF "save=resolved:$chosen" "$CASE_DIR/app.out"
+  check "dialog: replaced file holds only the new content" test "$(cat "$chosen")" = $'title,type\n"a","b"'
+  check "dialog: replaced file keeps its mode 0640" test "$(stat -c %a "$chosen")" = 640
+else
+  fail "dialog: replacing a file"
+fi
+if run_dialog dialog-signal "path:$chosen" Return await-window terminate; then
+  check "dialog: SIGTERM while asking to replace exits 0 (got $CASE_STATUS)" test "$CASE_STATUS" = 0
+  check "dialog: SIGTERM while asking leaves the file as it was" test "$(stat -c %a "$chosen")" = 640
+else
+  fail "dialog: SIGTERM while asking to replace"
+fi
+if run_dialog dialog-cancel Escape; then
+  check "dialog: cancelling resolves to an empty path" grep -qx "save=resolved:" "$CASE_DIR/app.out"
+else
+  fail "dialog: cancelling"
+fi
+
 if ((failures)); then
   echo "Window tests: $failures failed"
   exit 1
