@@ -47,4 +47,22 @@ describe("start-up in Chromium", () => {
     expect(await page.evaluate(() => document.documentElement.classList.contains("dark"))).toBe(false);
     expect(consoleErrors).toEqual([]);
   });
+
+  it("keeps Tab on the unlock screen, out of every closed dialog and the workspace", async () => {
+    session = await openPage();
+    const { page, baseUrl } = session;
+    await page.goto(baseUrl);
+    await page.waitForFunction(() => localStorage.getItem("selvaris_theme") !== null);
+    const reached = new Set<string>();
+    for (let i = 0; i < 40; i++) {
+      await page.keyboard.press("Tab");
+      reached.add(
+        await page.evaluate(() => {
+          const el = document.activeElement;
+          return el?.closest(".modal-overlay, #app-container")?.id ?? "";
+        }),
+      );
+    }
+    expect([...reached]).toEqual([""]);
+  });
 });

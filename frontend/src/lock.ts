@@ -30,6 +30,9 @@ export function lockDiviv(): void {
   state.isAuthenticated = false;
   state.currentPIN = "";
   state.items = [];
+  // The hidden grid would otherwise keep every value of the last refresh in the page.
+  els.credentialsGrid.replaceChildren();
+  state.tempPIN = "";
   els.searchInput.value = "";
   state.searchQuery = "";
   stopAutoLock();

@@ -2,6 +2,7 @@ import { state } from "./store";
 import { buildPageElements } from "./elements";
 import { registerHandlers } from "./handlers";
 import { showLoginMode } from "./login";
+import { keepClosedDialogsInert } from "./overlay-inert";
 import { initTheme } from "./theme";
 import "./styles/index.css";
 
@@ -9,6 +10,7 @@ import "./styles/index.css";
 // element table; storage and texts are left alone until the content is loaded.
 void state;
 buildPageElements();
+keepClosedDialogsInert();
 
 document.addEventListener(
   "DOMContentLoaded",

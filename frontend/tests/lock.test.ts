@@ -37,6 +37,9 @@ describe("lockDiviv", () => {
     el("btn-lock").click();
 
     expect(state).toMatchObject({ isAuthenticated: false, currentPIN: "", items: [], searchQuery: "", filteredCategory: "all" });
+    // No value of the last refresh stays in the hidden page.
+    expect(el("credentials-grid").innerHTML).toBe("");
+    expect(document.body.innerHTML).not.toContain('"pw"');
     expect(el<HTMLInputElement>("search-input").value).toBe("");
     expect(isActive("pin-modal")).toBe(false);
     expect(["about-modal", "confirm-modal", "recovery-modal"].map(isActive)).toEqual([true, true, true]);
