@@ -56,6 +56,8 @@ if wait_for "the window" 30 find_window "$title"; then
   pass "window titled \"$title\""
   geometry=$(xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
   check "window is 1280x800 (got $geometry)" test "$geometry" = 1280x800
+  origin=$(xwininfo -id "$wid" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x "," y}')
+  check "window centred on the 1920x1080 screen (at $origin)" test "$origin" = 320,140
   check "page painted (not one flat colour)" wait_for "a painted page" 30 painted "$wid"
   check "selvaris_theme written to local storage" wait_for "the stored theme" 30 stored_theme_hex "$data"
   "$build/tests/close-window" "$wid"
