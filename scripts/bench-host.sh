@@ -8,10 +8,20 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
 [[ -x "$build/selvaris-diviv" ]] || bash "$root/scripts/build.sh"
 source "$root/tests/xvfb-lib.sh"
+TOOLS=$build/tests
 title="Selvaris Diviv — Selvaris Labs"
 runs=5
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# poll SECONDS COMMAND...: like wait_for, at a finer step, for timing.
+poll() {
+  local deadline=$(($(now_ms) + $1 * 1000))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    (($(now_ms) < deadline)) || return 1
+    sleep 0.005
+  done
+}
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
 # The program and every process below it (the engine's web and network processes).
@@ -38,12 +48,12 @@ lib_init
 mapped=() painted_at=() pss=() rss=() procs=()
 for run in $(seq 1 $runs); do
   data="$WORK/data$run"
-  start=$(now_ms)
   case_start "run$run" "$data" "$build/selvaris-diviv"
-  wait_for "the window" 30 find_window "$title"
+  start=$(($(cat "$CASE_DIR/app.start") / 1000000))
+  poll 30 find_window "$title"
   mapped+=($(($(now_ms) - start)))
   wid=$(find_window "$title")
-  wait_for "a painted page" 30 painted "$wid"
+  poll 30 painted "$wid"
   painted_at+=($(($(now_ms) - start)))
   sleep $(awk -v s="$start" -v n="$(now_ms)" 'BEGIN {d = 5 - (n - s) / 1000; print (d > 0) ? d : 0}')
   read -ra tree <<<"$(descendants "$APP_PID")"
@@ -61,4 +71,4 @@ echo "launch -> window mapped, median of $runs: $(printf '%s\n' "${mapped[@]}" |
 echo "launch -> first painted page, median of $runs: $(printf '%s\n' "${painted_at[@]}" | median) ms"
 echo "summed PSS 5 s after start, median: $(($(printf '%s\n' "${pss[@]}" | median | cut -d. -f1) / 1024)) MiB"
 echo "summed RSS 5 s after start, median: $(($(printf '%s\n' "${rss[@]}" | median | cut -d. -f1) / 1024)) MiB"
-echo "(first paint is seen by screenshots of the window, one every few tens of milliseconds)"
+echo "(times from the program's start; the window and its pixels are polled every few ms)"

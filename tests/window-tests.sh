@@ -7,6 +7,7 @@ source "$here/xvfb-lib.sh"
 
 app=$build/selvaris-diviv
 probe=$build/tests/bridge-probe
+TOOLS=$build/tests
 title="Selvaris Diviv — Selvaris Labs"
 failures=0
 

@@ -39,8 +39,9 @@ wait_for() {
 }
 
 # case_start NAME DATA-HOME COMMAND...: starts COMMAND in the background; its stdout and stderr
-# go to $WORK/NAME/app.out and app.err. Sets CASE_DIR, CASE_PID (the D-Bus session runner,
-# whose exit status is the command's), APP_PID and CASE_SID.
+# go to $WORK/NAME/app.out and app.err, and app.start holds the time (ns) it was started.
+# Sets CASE_DIR, CASE_PID (the D-Bus session runner, whose exit status is the command's),
+# APP_PID and CASE_SID.
 case_start() {
   local name=$1 data=$2
   shift 2
@@ -52,10 +53,10 @@ case_start() {
     exec setsid env -u GDK_BACKEND -u XDG_SESSION_TYPE -u WAYLAND_DISPLAY \
       HOME="$CASE_DIR/home" XDG_DATA_HOME="$data" XDG_CONFIG_HOME="$CASE_DIR/config" \
       XDG_CACHE_HOME="$CASE_DIR/cache" XDG_RUNTIME_DIR="$CASE_DIR/runtime" \
-      dbus-run-session -- sh -c 'echo $$ >app.pid; exec "$@" >app.out 2>app.err' sh "$@"
+      dbus-run-session -- sh -c 'echo $$ >app.pid; date +%s%N >app.start; exec "$@" >app.out 2>app.err' sh "$@"
   ) >"$CASE_DIR/dbus.out" 2>"$CASE_DIR/dbus.err" &
   CASE_PID=$!
-  wait_for "$name to start" 20 test -s "$CASE_DIR/app.pid"
+  wait_for "$name to start" 20 test -s "$CASE_DIR/app.start"
   APP_PID=$(cat "$CASE_DIR/app.pid")
   CASE_SID=$(ps -o sid= -p "$APP_PID" | tr -d ' ')
 }
@@ -85,9 +86,9 @@ find_window() {
   return 1
 }
 
-# colours WINDOW-ID: how many distinct colours a screenshot of the window holds.
-colours() {
-  import -window "$1" "$WORK/shot.png" 2>/dev/null && identify -format '%k' "$WORK/shot.png"
+# painted WINDOW-ID: the window shows more than its flat theme background. TOOLS is the
+# folder of the test helpers (build/tests).
+painted() {
+  local n
+  n=$("$TOOLS/window-colours" "$1") && ((n > 16))
 }
-
-painted() { (($(colours "$1") > 16)); }
