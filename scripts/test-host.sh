@@ -7,7 +7,7 @@ jobs=$(nproc)
 step() { printf '\n==> %s\n' "$*"; }
 
 step "Host: build and unit tests"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIVIV_BUILD_PAGE=ON >/dev/null
 cmake --build "$root/build" -j"$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 
@@ -21,3 +21,4 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 step "Host: the real window under Xvfb"
 bash "$root/tests/window-tests.sh" "$root/build"
+bash "$root/tests/window/pin-unlock.sh" "$root/build"
