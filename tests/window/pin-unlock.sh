@@ -8,6 +8,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../xvfb-lib.sh"
 
 app=$build/selvaris-diviv
+TOOLS=$build/tests
 title="Selvaris Diviv — Selvaris Labs"
 shots=$build/window-shots
 pin=4711
