@@ -3,6 +3,7 @@ import type { Page } from "playwright-core";
 import { rateValue } from "../src/strength";
 import { nodeOpen } from "../tests/support/node-seal";
 import { openPage, type PageSession } from "./support/browser";
+import { toast } from "./support/vault";
 
 let session: PageSession | undefined;
 afterEach(async () => {
@@ -14,10 +15,6 @@ const PIN = "4711";
 
 const title = (page: Page, text: string) =>
   page.waitForFunction((t) => document.getElementById("login-title-text")?.textContent === t, text);
-
-async function toast(page: Page, kind: string, text: string): Promise<void> {
-  await page.locator(`#toast-container .toast.${kind}`, { hasText: text }).first().waitFor({ state: "attached" });
-}
 
 async function storedList(page: Page): Promise<Record<string, unknown>[]> {
   const text = await page.evaluate(() => localStorage.getItem("selvaris_encrypted_db"));

@@ -6,6 +6,7 @@ import { CheckText, type Credential } from "../src/store";
 import { nodeOpen } from "../tests/support/node-seal";
 import { nodeVault } from "../tests/support/pin-flows";
 import { openPage, type PageSession } from "./support/browser";
+import { openStoredVault, toast } from "./support/vault";
 
 let session: PageSession | undefined;
 afterEach(async () => {
@@ -27,10 +28,6 @@ const CSV = [
 const FIELDS = ["type", "title", "website", "username", "value", "notes", "dbHost", "dbPort", "dbName", "dbUser"] as const;
 const pick = (c: Partial<Credential>) => FIELDS.map((f) => String(c[f] ?? ""));
 
-async function toast(page: Page, kind: string, text: string): Promise<void> {
-  await page.locator(`#toast-container .toast.${kind}`, { hasText: text }).first().waitFor({ state: "attached" });
-}
-
 async function storedItems(page: Page): Promise<Credential[]> {
   const text = await page.evaluate(() => localStorage.getItem("selvaris_encrypted_db"));
   return JSON.parse(nodeOpen(text!, PIN));
@@ -48,10 +45,7 @@ describe("import and export in Chromium", () => {
         host: { main: { App: { SaveFile: async (name: string, csv: string) => (saved.push([name, csv]), `/home/ana/${name}`) } } },
       });
     });
-    await page.goto(baseUrl);
-    await page.evaluate((records) => Object.entries(records).forEach(([k, v]) => localStorage.setItem(k, v)), vault.records);
-    await page.reload();
-    await page.waitForFunction(() => document.getElementById("login-title-text")?.textContent === "Enter Master PIN");
+    await openStoredVault(page, baseUrl, vault.records);
     await page.keyboard.type(PIN);
     await page.waitForSelector("#app-container.active");
 

@@ -3,6 +3,7 @@ import type { Page } from "playwright-core";
 import { CheckText } from "../src/store";
 import { nodeOpen, nodeSeal } from "../tests/support/node-seal";
 import { openPage, type PageSession } from "./support/browser";
+import { openStoredVault, toast } from "./support/vault";
 
 let session: PageSession | undefined;
 afterEach(async () => {
@@ -13,10 +14,6 @@ afterEach(async () => {
 const stored = (page: Page) => page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
 const isActive = (page: Page, id: string) => page.evaluate((i) => document.getElementById(i)!.classList.contains("active"), id);
 const activeId = (page: Page) => page.evaluate(() => document.activeElement?.id ?? "");
-
-async function toast(page: Page, kind: string, text: string): Promise<void> {
-  await page.locator(`#toast-container .toast.${kind}`, { hasText: text }).first().waitFor({ state: "attached" });
-}
 
 /** Checks with Node's own PBKDF2/AES-GCM that the records open with what the user was shown. */
 async function expectVault(page: Page, pin: string, key: string, items: unknown[]): Promise<void> {
@@ -142,17 +139,11 @@ describe("PIN flows in Chromium", () => {
     const { page, baseUrl, consoleErrors } = session;
     const items = [{ id: "ov-1", type: "apikey", title: "Ключ ✓", value: "tok", extra: 1 }];
     await page.clock.install();
-    await page.goto(baseUrl);
-    await page.evaluate(
-      (records) => Object.entries(records).forEach(([k, v]) => localStorage.setItem(k, v)),
-      {
-        selvaris_canary: JSON.stringify(nodeSeal(CheckText, "2580")),
-        selvaris_encrypted_db: JSON.stringify(nodeSeal(JSON.stringify(items), "2580")),
-        selvaris_recovery_enc: JSON.stringify(nodeSeal("2580", "SELV-AAAA-BBBB-CCCC-DDDD")),
-      },
-    );
-    await page.reload();
-    await page.waitForFunction(() => document.getElementById("login-title-text")?.textContent === "Enter Master PIN");
+    await openStoredVault(page, baseUrl, {
+      selvaris_canary: JSON.stringify(nodeSeal(CheckText, "2580")),
+      selvaris_encrypted_db: JSON.stringify(nodeSeal(JSON.stringify(items), "2580")),
+      selvaris_recovery_enc: JSON.stringify(nodeSeal("2580", "SELV-AAAA-BBBB-CCCC-DDDD")),
+    });
     await unlock(page, "2580");
     await page.click("#btn-change-pin");
     await page.fill("#pin-setup-1", "0852");

@@ -3,6 +3,7 @@ import type { Page } from "playwright-core";
 import { CheckText, type Credential } from "../src/store";
 import { nodeVault } from "../tests/support/pin-flows";
 import { openPage, type PageSession } from "./support/browser";
+import { openStoredVault, toast } from "./support/vault";
 
 let session: PageSession | undefined;
 afterEach(async () => {
@@ -26,10 +27,6 @@ const cardIds = (page: Page) =>
 const counters = (page: Page) =>
   page.$$eval(".nav-item .count-badge", (badges) => badges.map((b) => b.textContent));
 
-async function toast(page: Page, kind: string, message: string): Promise<void> {
-  await page.locator(`#toast-container .toast.${kind}`, { hasText: message }).first().waitFor({ state: "attached" });
-}
-
 describe("workspace in Chromium", () => {
   it("search, categories, audit, reveal, copy with clearing, and card links", async () => {
     session = await openPage();
@@ -41,10 +38,7 @@ describe("workspace in Chromium", () => {
       Object.assign(window, { openedUrls: opened, shell: { openURL: (url: string) => void opened.push(url) } });
     });
     await page.clock.install();
-    await page.goto(baseUrl);
-    await page.evaluate((records) => Object.entries(records).forEach(([k, v]) => localStorage.setItem(k, v)), vault.records);
-    await page.reload();
-    await page.waitForFunction(() => document.getElementById("login-title-text")?.textContent === "Enter Master PIN");
+    await openStoredVault(page, baseUrl, vault.records);
     await page.keyboard.type(PIN);
     await page.waitForSelector("#app-container.active");
 
