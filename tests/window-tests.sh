@@ -9,41 +9,11 @@ app=$build/selvaris-diviv
 probe=$build/tests/bridge-probe
 TOOLS=$build/tests
 title="Selvaris Diviv — Selvaris Labs"
-failures=0
-
-pass() { printf '  ok    %s\n' "$1"; }
-fail() {
-  printf '  FAIL  %s\n' "$1"
-  failures=$((failures + 1))
-  if [[ -n "${CASE_DIR:-}" ]]; then
-    for f in app.out app.err; do
-      [[ -s "$CASE_DIR/$f" ]] && sed "s/^/        $f: /" "$CASE_DIR/$f" | head -20
-    done
-  fi
-  return 0
-}
-check() { # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then pass "$what"; else fail "$what"; fi
-}
-
 window_painted() { local id; id=$(find_window "$title") && painted "$id"; }
 
 signal_notice=$'\nCtrl+C detected. Shutting down...'
 
-# The stored theme, as the hex of its UTF-16LE bytes, read from a copy of the engine's
-# local-storage database and its write-ahead log.
-stored_theme_hex() {
-  local store=$1/selvaris-diviv/localstorage/diviv_app_0.localstorage copy=$WORK/store-copy
-  [[ -f "$store" ]] || return 1
-  rm -rf "$copy" && mkdir -p "$copy"
-  cp "$store" "$copy/db"
-  [[ -f "$store-wal" ]] && cp "$store-wal" "$copy/db-wal"
-  local hex
-  hex=$(sqlite3 "$copy/db" "select hex(value) from ItemTable where key = 'selvaris_theme'")
-  [[ -n "$hex" ]] && echo "$hex"
-}
+stored_theme_hex() { stored_hex "$1" selvaris_theme; }
 utf16_hex() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -tx1 | tr -d ' \n' | tr a-f A-F; }
 
 lib_init

@@ -92,3 +92,35 @@ painted() {
   local n
   n=$("$TOOLS/window-colours" "$1") && ((n > 16))
 }
+
+# --- Reporting: pass/fail lines; failures counts them, and a failure shows the case's output.
+failures=0
+pass() { printf '  ok    %s\n' "$1"; }
+fail() {
+  printf '  FAIL  %s\n' "$1"
+  failures=$((failures + 1))
+  if [[ -n "${CASE_DIR:-}" ]]; then
+    for f in app.out app.err; do
+      [[ -s "$CASE_DIR/$f" ]] && sed "s/^/        $f: /" "$CASE_DIR/$f" | head -20
+    done
+  fi
+  return 0
+}
+check() { # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+# stored_hex DATA-HOME KEY: the hex of a local-storage value's UTF-16LE bytes, read from a copy
+# of the engine's database and its write-ahead log, so the running program's file is untouched.
+stored_hex() {
+  local store=$1/selvaris-diviv/localstorage/diviv_app_0.localstorage copy=$WORK/store-copy
+  [[ -f "$store" ]] || return 1
+  rm -rf "$copy" && mkdir -p "$copy"
+  cp "$store" "$copy/db"
+  [[ -f "$store-wal" ]] && cp "$store-wal" "$copy/db-wal"
+  local hex
+  hex=$(sqlite3 "$copy/db" "select hex(value) from ItemTable where key = '$2'")
+  [[ -n "$hex" ]] && echo "$hex"
+}

@@ -12,31 +12,11 @@ TOOLS=$build/tests
 title="Selvaris Diviv — Selvaris Labs"
 shots=$build/window-shots
 pin=4711
-failures=0
 
-pass() { printf '  ok    %s\n' "$1"; }
-fail() {
-  printf '  FAIL  %s\n' "$1"
-  failures=$((failures + 1))
-  return 0
-}
-check() { # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then pass "$what"; else fail "$what"; fi
-}
-
-# stored_text DATA-HOME KEY: a value of the engine's local storage (UTF-16LE in SQLite, WAL mode),
-# read from a copy so the running program's database is never touched.
+# stored_text DATA-HOME KEY: a value of the engine's local storage as text.
 stored_text() {
-  local store=$1/selvaris-diviv/localstorage/diviv_app_0.localstorage copy=$WORK/store-copy
-  [[ -f "$store" ]] || return 1
-  rm -rf "$copy" && mkdir -p "$copy"
-  cp "$store" "$copy/db"
-  [[ -f "$store-wal" ]] && cp "$store-wal" "$copy/db-wal"
   local hex
-  hex=$(sqlite3 "$copy/db" "select hex(value) from ItemTable where key = '$2'")
-  [[ -n "$hex" ]] && node -e 'process.stdout.write(Buffer.from(process.argv[1], "hex").toString("utf16le"))' "$hex"
+  hex=$(stored_hex "$1" "$2") && node -e 'process.stdout.write(Buffer.from(process.argv[1], "hex").toString("utf16le"))' "$hex"
 }
 opens() { # opens DATA-HOME KEY SECRET EXPECTED: the record opens under SECRET to EXPECTED
   local text
