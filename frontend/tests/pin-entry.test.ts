@@ -11,6 +11,7 @@ import {
   isActive,
   nodeVault,
   press,
+  refuseWrite,
   storeSnapshot,
   typeKeys,
   until,
@@ -117,6 +118,35 @@ describe("first run", () => {
     expect(el("login-subtitle-text").textContent).toBe("Enter a 4-digit PIN to encrypt your local database.");
     expectNoDots();
     expect(Object.keys(storeSnapshot())).toEqual(["selvaris_theme"]);
+  });
+
+  it.each<[number, string]>([
+    [1, "Create Master PIN"],
+    [2, "Enter Master PIN"],
+    [3, "Enter Master PIN"],
+  ])("write %i refused: the error, then the mode the store now calls for (%s)", async (n, title) => {
+    const { state } = await store();
+    const errors = vi.spyOn(console, "error").mockImplementation(() => {});
+    const toasts = watchToasts();
+    await enterPin("4711");
+    refuseWrite(n);
+    await enterPin("4711");
+    await until(() => toasts().length > 0, "the error");
+    expect(toasts()).toEqual(["error: Error encrypting data. Please try again."]);
+    expect(errors).toHaveBeenCalled();
+    expect(state.isAuthenticated).toBe(false);
+    expect(isActive("emergency-key-modal")).toBe(false);
+    expect(el("login-title-text").textContent).toBe(title);
+    expectNoDots();
+    vi.restoreAllMocks();
+    if (n === 1) {
+      expect(state.pinSetupStep).toBe(1);
+      return;
+    }
+    // The canary stayed: the new PIN unlocks, to an empty list when the list was not written.
+    await enterPin("4711");
+    await until(() => state.isAuthenticated, "the unlock");
+    expect(state.items).toEqual([]);
   });
 
   it("copies the shown key, notifying each time", async () => {
