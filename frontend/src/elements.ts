@@ -96,7 +96,7 @@ function lookUp() {
     passwordStrengthText: required("password-strength-text"),
 
     // PIN-change dialog
-    pinModal: required("pin-modal"),
+    pinModal: optional("pin-modal"),
     pinSetup1: required<HTMLInputElement>("pin-setup-1"),
     pinSetup2: required<HTMLInputElement>("pin-setup-2"),
     pinSetupBtnCancel: required<HTMLButtonElement>("pin-setup-btn-cancel"),

@@ -12,12 +12,12 @@ const FOCUS_DELAY_MS = 250;
 export function openPinChange(): void {
   els.pinSetup1.value = "";
   els.pinSetup2.value = "";
-  els.pinModal.classList.add("active");
+  els.pinModal?.classList.add("active");
   setTimeout(() => els.pinSetup1.focus(), FOCUS_DELAY_MS);
 }
 
 export function closePinChange(): void {
-  els.pinModal.classList.remove("active");
+  els.pinModal?.classList.remove("active");
 }
 
 /**

@@ -31,7 +31,7 @@ function isOpen(id: string): boolean {
  * stay there: a digit in its key field must never start an unlock behind it.
  */
 export function handlePinKey(event: KeyboardEvent): void {
-  if (state.isAuthenticated || els.pinModal.classList.contains("active") || isOpen("recovery-modal")) return;
+  if (state.isAuthenticated || els.pinModal?.classList.contains("active") || isOpen("recovery-modal")) return;
   const key = event.key;
   if (key.length === 1 && key >= "0" && key <= "9") appendPinDigit(key);
   else if (key === "Backspace") erasePinDigit();

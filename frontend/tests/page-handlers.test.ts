@@ -100,3 +100,22 @@ describe("link clicks", () => {
     expect(openURL).not.toHaveBeenCalled();
   });
 });
+
+describe("elements the page may lack", () => {
+  // Taken out of reach by losing their id: the navigation entries hold the counters, and
+  // the overlays the dialogs' own controls, which stay.
+  const MAY_LACK = ["nav-all", "nav-passwords", "nav-databases", "nav-apikeys", "nav-health", "btn-about",
+    "about-btn-close", "about-btn-ok", "type-apikey", "item-modal", "about-modal", "pin-modal", "import-modal",
+    "btn-copy-emergency-key", "btn-confirm-emergency-key", "btn-forgot-pin", "recovery-btn-close", "btn-do-recover-pin"];
+
+  it("lose only their handlers: start-up completes and the rest of the page works", async () => {
+    await bootPage({ editPage: (doc) => MAY_LACK.forEach((id) => doc.getElementById(id)!.removeAttribute("id")) });
+    expect(el("login-title-text").textContent).toBe("Create Master PIN");
+    expect(() => escape()).not.toThrow();
+    el("theme-toggle-login").click();
+    expect(localStorage.getItem("selvaris_theme")).toBe("light");
+    el("btn-change-pin").click();
+    document.dispatchEvent(new KeyboardEvent("keydown", { key: "7", bubbles: true }));
+    expect(document.querySelectorAll(".pin-dot.filled")).toHaveLength(1);
+  });
+});

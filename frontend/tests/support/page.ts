@@ -32,6 +32,8 @@ export interface BootOptions {
   prefersDark?: boolean;
   /** Leave DOMContentLoaded to the test. */
   deferStart?: boolean;
+  /** Changes to the parsed page before its script runs (e.g. elements taken out). */
+  editPage?: (doc: Document) => void;
 }
 
 /**
@@ -45,6 +47,7 @@ export async function bootPage(opts: BootOptions = {}): Promise<void> {
   for (const [k, v] of Object.entries(opts.storage ?? {})) localStorage.setItem(k, v);
   const doc = new DOMParser().parseFromString(INDEX, "text/html");
   doc.querySelectorAll("script").forEach((s) => s.remove());
+  opts.editPage?.(doc);
   // A new <html> would keep the old document's listeners; replace contents and attributes instead.
   const root = document.documentElement;
   for (const a of Array.from(root.attributes)) root.removeAttribute(a.name);
