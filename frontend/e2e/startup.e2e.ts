@@ -48,6 +48,28 @@ describe("start-up in Chromium", () => {
     expect(consoleErrors).toEqual([]);
   });
 
+  it("shows the fallback brand image when logo.png fails, except in the About dialog", async () => {
+    session = await openPage();
+    const { page, baseUrl } = session;
+    await page.route("**/logo.png", (route) => route.fulfill({ status: 404, body: "" }));
+    await page.goto(baseUrl);
+    // The fallback is a second load, started by the first one's failure.
+    await page.waitForFunction(() =>
+      [...document.images].every((img) => img.complete && !img.getAttribute("src")!.startsWith("/logo")),
+    );
+    const images = await page.evaluate(() =>
+      [".brand-logo", ".sidebar-logo", ".about-logo"].map((sel) => {
+        const img = document.querySelector<HTMLImageElement>(sel)!;
+        return [img.getAttribute("src"), img.naturalWidth > 0];
+      }),
+    );
+    expect(images).toEqual([
+      ["/icono.png", true],
+      ["/icono.png", true],
+      ["logo.png", false],
+    ]);
+  });
+
   it("keeps Tab on the unlock screen, out of every closed dialog and the workspace", async () => {
     session = await openPage();
     const { page, baseUrl } = session;
