@@ -26,10 +26,16 @@ function typed(record: Record<string, unknown>): [string, unknown][] {
   return Object.entries(record).filter(([k]) => k !== "id" && k !== "updatedAt");
 }
 
-async function addThroughForm(page: Page, kind: string, fields: Record<string, string>): Promise<void> {
-  const sealedBefore = await page.evaluate(() => localStorage.getItem("selvaris_encrypted_db"));
+/** Opens the editor for adding and waits for its delayed focus, which would take keys typed before it. */
+async function openForAdd(page: Page): Promise<void> {
   await page.click("#btn-add-item");
   await page.waitForSelector("#item-modal.active");
+  await page.waitForFunction(() => document.activeElement?.id === "form-title");
+}
+
+async function addThroughForm(page: Page, kind: string, fields: Record<string, string>): Promise<void> {
+  const sealedBefore = await page.evaluate(() => localStorage.getItem("selvaris_encrypted_db"));
+  await openForAdd(page);
   await page.click(`label[for="type-${kind}"]`);
   for (const [id, value] of Object.entries(fields)) await page.fill(`#${id}`, value);
   await page.click("#form-btn-save");
@@ -52,8 +58,7 @@ describe("credential editor in Chromium", () => {
     await page.waitForSelector("#app-container.active");
 
     // The generator fills the value, and the meter follows what is typed and generated.
-    await page.click("#btn-add-item");
-    await page.waitForSelector("#item-modal.active");
+    await openForAdd(page);
     await page.fill("#form-value", "abc");
     expect(await page.textContent("#password-strength-text")).toBe("Débil");
     await page.click("#form-btn-generate");
