@@ -40,6 +40,11 @@ export function lockDiviv(): void {
   els.loginScreen.classList.add("active");
   closeEditor();
   closePinChange();
+  // What was typed into them is as secret as the list; opening them again empties it anyway.
+  els.itemForm.reset();
+  els.formItemId.value = "";
+  els.pinSetup1.value = "";
+  els.pinSetup2.value = "";
   closeImport();
   closeKeyOfPinChange();
   showLoginMode();

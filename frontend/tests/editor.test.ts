@@ -363,19 +363,20 @@ describe("deleting", () => {
 
 describe("closing", () => {
   it.each([
-    ["Escape", escape],
-    ["a click on the backdrop", () => el("item-modal").click()],
-    ["the close button", () => el("modal-btn-close").click()],
-    ["Cancel", () => el("form-btn-cancel").click()],
-    ["the lock", () => lock.lockDiviv()],
-  ])("%s closes it and forgets the item, keeping the typed texts", async (_how, close) => {
+    ["Escape", escape, "typed"],
+    ["a click on the backdrop", () => el("item-modal").click(), "typed"],
+    ["the close button", () => el("modal-btn-close").click(), "typed"],
+    ["Cancel", () => el("form-btn-cancel").click(), "typed"],
+    // A lock also empties the form: what was typed is as secret as the list.
+    ["the lock", () => lock.lockDiviv(), ""],
+  ])("%s closes it and forgets the item", async (_how, close, left) => {
     await openVault([MAIL]);
     editor.openEditor(MAIL.id);
     setField("form-title", "typed");
     close();
     expect(isActive("item-modal")).toBe(false);
     expect(state.activeItemEditing).toBeNull();
-    expect(input("form-title").value).toBe("typed");
+    expect(input("form-title").value).toBe(left);
   });
 
   it("stays open for clicks on its card and inside it", async () => {

@@ -30,6 +30,8 @@ describe("lockDiviv", () => {
     el<HTMLInputElement>("search-input").value = "mail";
     state.searchQuery = "mail";
     el("btn-change-pin").click();
+    el<HTMLInputElement>("pin-setup-1").value = "9999";
+    el<HTMLInputElement>("form-value").value = "typed secret";
     el("btn-about").click();
     el("confirm-modal").classList.add("active");
     el("recovery-modal").classList.add("active");
@@ -40,6 +42,7 @@ describe("lockDiviv", () => {
     // No value of the last refresh stays in the hidden page.
     expect(el("credentials-grid").innerHTML).toBe("");
     expect(document.body.innerHTML).not.toContain('"pw"');
+    expect([el<HTMLInputElement>("pin-setup-1").value, el<HTMLInputElement>("form-value").value]).toEqual(["", ""]);
     expect(el<HTMLInputElement>("search-input").value).toBe("");
     expect(isActive("pin-modal")).toBe(false);
     expect(["about-modal", "confirm-modal", "recovery-modal"].map(isActive)).toEqual([true, true, true]);
