@@ -7,6 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
 [[ -x "$build/selvaris-diviv" ]] || bash "$root/scripts/build.sh"
+build=$(cd "$build" && pwd) # each case runs in a folder of its own
 source "$root/tests/xvfb-lib.sh"
 TOOLS=$build/tests
 title="Selvaris Diviv — Selvaris Labs"
