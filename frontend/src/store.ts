@@ -143,7 +143,11 @@ export async function trySaveDiviv(): Promise<boolean> {
   if (!state.isAuthenticated || !state.currentPIN) return false;
   try {
     const listText = JSON.stringify(state.items);
-    const envelope = await sealText(listText, state.currentPIN);
+    const pin = state.currentPIN;
+    const envelope = await sealText(listText, pin);
+    // A PIN change that finished meanwhile stored the whole list under the new PIN; this one,
+    // under the old PIN, would leave a list the canary's PIN can no longer open.
+    if (state.currentPIN && state.currentPIN !== pin) return true;
     writeSealedList(envelopeToText(envelope));
     return true;
   } catch (err) {
