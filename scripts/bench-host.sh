@@ -45,8 +45,20 @@ sum_kb() { # sum_kb FIELD PIDS...: sums a smaps_rollup field over the processes
   echo "$total"
 }
 
+# engine_sharers PIDS...: how many other processes map the engine's library. Their share of its
+# pages is taken off this tree's PSS, so a figure taken beside them reads low.
+engine_sharers() {
+  local n=0 maps pid
+  for maps in $(grep -l libwebkit2gtk /proc/[0-9]*/maps 2>/dev/null); do
+    pid=${maps#/proc/}
+    pid=${pid%/maps}
+    [[ " $* " == *" $pid "* ]] || n=$((n + 1))
+  done
+  echo "$n"
+}
+
 lib_init
-mapped=() painted_at=() pss=() rss=() procs=()
+mapped=() painted_at=() pss=() rss=() procs=() sharers=()
 for run in $(seq 1 $runs); do
   data="$WORK/data$run"
   case_start "run$run" "$data" "$build/selvaris-diviv"
@@ -61,6 +73,7 @@ for run in $(seq 1 $runs); do
   pss+=($(sum_kb Pss "${tree[@]}"))
   rss+=($(sum_kb Rss "${tree[@]}"))
   procs+=(${#tree[@]})
+  sharers+=($(engine_sharers "${tree[@]}"))
   "$build/tests/close-window" "$wid"
   case_wait
   printf 'run %d: mapped %d ms, first paint %d ms, %d processes, PSS %d KiB, RSS %d KiB\n' \
@@ -72,4 +85,7 @@ echo "launch -> window mapped, median of $runs: $(printf '%s\n' "${mapped[@]}" |
 echo "launch -> first painted page, median of $runs: $(printf '%s\n' "${painted_at[@]}" | median) ms"
 echo "summed PSS 5 s after start, median: $(($(printf '%s\n' "${pss[@]}" | median | cut -d. -f1) / 1024)) MiB"
 echo "summed RSS 5 s after start, median: $(($(printf '%s\n' "${rss[@]}" | median | cut -d. -f1) / 1024)) MiB"
-echo "(times from the program's start; the window and its pixels are polled every few ms)"
+echo "(times from the program's start, polled by starting a helper each time: a time can read late by one poll, 10-100 ms here)"
+if (($(printf '%s\n' "${sharers[@]}" | sort -n | tail -1) > 0)); then
+  echo "(other processes mapped the engine during the runs: ${sharers[*]}; PSS reads low beside them)"
+fi
