@@ -2,9 +2,8 @@ import { showEmergencyKey } from "./emergency-dialog";
 import { newEmergencyKey } from "./emergency-key";
 import { els } from "./elements";
 import { notify } from "./notify";
-import { writeRecordsOrRestore } from "./pin-records";
-import { envelopeToText, sealText } from "./sealing";
-import { CANARY_KEY, CheckText, LIST_KEY, RECOVERY_KEY, state } from "./store";
+import { sealVaultRecords, writeRecordsOrRestore } from "./pin-records";
+import { state } from "./store";
 
 const FOUR_DIGITS = /^[0-9]{4}$/;
 const FOCUS_DELAY_MS = 250;
@@ -33,17 +32,11 @@ export async function savePinChange(): Promise<void> {
   // The list as it is now: a lock during the sealing empties the state's list.
   const listText = JSON.stringify(state.items);
   try {
-    const canary = await sealText(CheckText, pin);
-    const list = await sealText(listText, pin);
     const key = newEmergencyKey();
-    const recovery = await sealText(pin, key);
+    const records = await sealVaultRecords(pin, listText, key);
     // Locked meanwhile: the change was abandoned with the session, so nothing is written.
     if (!state.isAuthenticated) return;
-    writeRecordsOrRestore([
-      [CANARY_KEY, envelopeToText(canary)],
-      [LIST_KEY, envelopeToText(list)],
-      [RECOVERY_KEY, envelopeToText(recovery)],
-    ]);
+    writeRecordsOrRestore(records);
     state.currentPIN = pin;
     closePinChange();
     notify("Security PIN modified successfully.", "success");

@@ -1,5 +1,22 @@
-import { openEnvelope } from "./sealing";
-import { LEGACY_LIST_KEY, LIST_KEY, storedText, type Credential } from "./store";
+import { envelopeToText, openEnvelope, sealText } from "./sealing";
+import { CANARY_KEY, CheckText, LEGACY_LIST_KEY, LIST_KEY, RECOVERY_KEY, storedText, type Credential } from "./store";
+
+export type StorageRecords = ReadonlyArray<readonly [key: string, text: string]>;
+
+/**
+ * A vault's three records under a new PIN: the canary, the list, and the PIN under a new
+ * recovery key. All are sealed before any is written, so a failure leaves the store as it was.
+ */
+export async function sealVaultRecords(pin: string, listText: string, recoveryKey: string): Promise<StorageRecords> {
+  const canary = await sealText(CheckText, pin);
+  const list = await sealText(listText, pin);
+  const recovery = await sealText(pin, recoveryKey);
+  return [
+    [CANARY_KEY, envelopeToText(canary)],
+    [LIST_KEY, envelopeToText(list)],
+    [RECOVERY_KEY, envelopeToText(recovery)],
+  ];
+}
 
 /**
  * The stored credential list opened under the PIN: the current key, else the legacy one,
@@ -18,7 +35,7 @@ export async function openStoredList(pin: string): Promise<Credential[]> {
  * storage), the keys already replaced get their previous texts back before the error goes
  * on, so the store never holds records sealed under two different PINs.
  */
-export function writeRecordsOrRestore(entries: ReadonlyArray<readonly [key: string, text: string]>): void {
+export function writeRecordsOrRestore(entries: StorageRecords): void {
   const previous = entries.map(([key]) => [key, localStorage.getItem(key)] as const);
   let written = 0;
   try {

@@ -1,9 +1,9 @@
 import { showEmergencyKey } from "./emergency-dialog";
 import { newEmergencyKey, normaliseTypedKey } from "./emergency-key";
 import { notify } from "./notify";
-import { openStoredList, writeRecordsOrRestore } from "./pin-records";
-import { envelopeToText, openEnvelope, sealText } from "./sealing";
-import { CANARY_KEY, CheckText, LIST_KEY, RECOVERY_KEY, state, storedText } from "./store";
+import { openStoredList, sealVaultRecords, writeRecordsOrRestore } from "./pin-records";
+import { openEnvelope } from "./sealing";
+import { RECOVERY_KEY, state, storedText } from "./store";
 
 const FOUR_DIGITS = /^[0-9]{4}$/;
 const FIELD_IDS = ["recovery-key-input", "recovery-new-pin", "recovery-confirm-pin"] as const;
@@ -41,15 +41,8 @@ export async function resetPinWithKey(): Promise<void> {
   try {
     const oldPin = await openEnvelope(JSON.parse(recoveryText), key);
     const items = await openStoredList(oldPin);
-    const canary = await sealText(CheckText, newPin);
-    const list = await sealText(JSON.stringify(items), newPin);
     const nextKey = newEmergencyKey();
-    const recovery = await sealText(newPin, nextKey);
-    writeRecordsOrRestore([
-      [CANARY_KEY, envelopeToText(canary)],
-      [LIST_KEY, envelopeToText(list)],
-      [RECOVERY_KEY, envelopeToText(recovery)],
-    ]);
+    writeRecordsOrRestore(await sealVaultRecords(newPin, JSON.stringify(items), nextKey));
     state.currentPIN = newPin;
     state.items = items;
     state.isAuthenticated = true;
