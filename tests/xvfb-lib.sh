@@ -124,3 +124,15 @@ stored_hex() {
   hex=$(sqlite3 "$copy/db" "select hex(value) from ItemTable where key = '$2'")
   [[ -n "$hex" ]] && echo "$hex"
 }
+
+# --- Screen changes: the left 240 pixels show the unlock screen's plain background while
+# locked and the workspace's sidebar once unlocked.
+strip() { # strip WINDOW-ID NAME
+  import -window "$1" "$WORK/$2.png" 2>/dev/null && convert "$WORK/$2.png" -crop 240x800+0+0 +repage "$WORK/$2-strip.png"
+}
+strip_differs() { # strip_differs WINDOW-ID NAME BASELINE: more than a tenth of the strip changed
+  strip "$1" "$2" || return 1
+  local changed
+  changed=$(compare -metric AE -fuzz 8% "$WORK/$3-strip.png" "$WORK/$2-strip.png" /dev/null 2>&1 || true)
+  ((${changed%%.*} > 19200))
+}

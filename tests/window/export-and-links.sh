@@ -33,16 +33,6 @@ seal() { printf '%s' "$2" | node "$here/seal-envelope.mjs" "$1"; }
 utf16_hex() { node -e 'process.stdout.write(Buffer.from(process.argv[1], "utf16le").toString("hex"))' "$1"; }
 put() { sqlite3 "$store" "insert into ItemTable values ('$1', X'$(utf16_hex "$2")')"; }
 
-# The left 240 pixels: the unlock screen's plain background there, the workspace's sidebar after.
-strip() { # strip WINDOW-ID NAME
-  import -window "$1" "$WORK/$2.png" 2>/dev/null && convert "$WORK/$2.png" -crop 240x800+0+0 +repage "$WORK/$2-strip.png"
-}
-strip_differs() { # strip_differs WINDOW-ID NAME BASELINE: more than a tenth of the strip changed
-  strip "$1" "$2" || return 1
-  local changed
-  changed=$(compare -metric AE -fuzz 8% "$WORK/$3-strip.png" "$WORK/$2-strip.png" /dev/null 2>&1 || true)
-  ((${changed%%.*} > 19200))
-}
 not() { ! "$@"; }
 has_export() { [[ "$(cat "$exported")" == "$expected_csv" ]]; }
 

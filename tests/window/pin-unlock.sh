@@ -23,16 +23,6 @@ opens() { # opens DATA-HOME KEY SECRET EXPECTED: the record opens under SECRET t
   text=$(stored_text "$1" "$2" | node "$here/open-envelope.mjs" "$3") && [[ "$text" == "$4" ]]
 }
 
-# The left 240 pixels: the unlock screen's plain background there, the workspace's sidebar after.
-strip() { # strip WINDOW-ID NAME
-  import -window "$1" "$WORK/$2.png" 2>/dev/null && convert "$WORK/$2.png" -crop 240x800+0+0 +repage "$WORK/$2-strip.png"
-}
-strip_differs() { # strip_differs WINDOW-ID NAME BASELINE: more than a tenth of the strip changed
-  strip "$1" "$2" || return 1
-  local changed
-  changed=$(compare -metric AE -fuzz 8% "$WORK/$3-strip.png" "$WORK/$2-strip.png" /dev/null 2>&1 || true)
-  ((${changed%%.*} > 19200))
-}
 
 start_window() { # start_window NAME: starts the program on the shared data folder, focused and painted
   case_start "$1" "$data" "$app"
