@@ -1,5 +1,7 @@
 #include "save_dialog.h"
 
+#include <future>
+
 #include "gobject_ptr.h"
 
 namespace shell {
@@ -131,11 +133,6 @@ void SaveDialogs::CancelAll() {
   }
 }
 
-}  // namespace shell
-
-#include <future>
-
-namespace shell {
 namespace {
 
 class ShellRuntime : public Runtime {

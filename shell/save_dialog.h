@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "context.h"
+#include "main_queue.h"
 
 namespace shell {
 
@@ -34,12 +35,6 @@ class SaveDialogs {
  private:
   std::list<std::unique_ptr<Open>> open_;
 };
-
-}  // namespace shell
-
-#include "main_queue.h"
-
-namespace shell {
 
 // The context whose save dialog is shown over `window` from any worker thread: the request
 // is queued to the main loop and the worker waits for the dialog's one result. `window` and
