@@ -2,10 +2,9 @@ import { showEmergencyKey } from "./emergency-dialog";
 import { newEmergencyKey } from "./emergency-key";
 import { els } from "./elements";
 import { notify } from "./notify";
-import { sealVaultRecords, writeRecordsOrRestore } from "./pin-records";
+import { FOUR_DIGITS, sealVaultRecords, writeRecordsOrRestore } from "./pin-records";
 import { state } from "./store";
 
-const FOUR_DIGITS = /^[0-9]{4}$/;
 const FOCUS_DELAY_MS = 250;
 
 export function openPinChange(): void {

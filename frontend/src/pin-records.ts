@@ -1,6 +1,9 @@
 import { envelopeToText, openEnvelope, sealText } from "./sealing";
 import { CANARY_KEY, CheckText, LEGACY_LIST_KEY, LIST_KEY, RECOVERY_KEY, storedText, type Credential } from "./store";
 
+/** A PIN as the dialogs accept it: exactly four ASCII digits. */
+export const FOUR_DIGITS = /^[0-9]{4}$/;
+
 export type StorageRecords = ReadonlyArray<readonly [key: string, text: string]>;
 
 /**

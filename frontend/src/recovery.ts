@@ -1,11 +1,10 @@
 import { showEmergencyKey } from "./emergency-dialog";
 import { newEmergencyKey, normaliseTypedKey } from "./emergency-key";
 import { notify } from "./notify";
-import { openStoredList, sealVaultRecords, writeRecordsOrRestore } from "./pin-records";
+import { FOUR_DIGITS, openStoredList, sealVaultRecords, writeRecordsOrRestore } from "./pin-records";
 import { openEnvelope } from "./sealing";
 import { RECOVERY_KEY, state, storedText } from "./store";
 
-const FOUR_DIGITS = /^[0-9]{4}$/;
 const FIELD_IDS = ["recovery-key-input", "recovery-new-pin", "recovery-confirm-pin"] as const;
 
 function fieldValue(id: string): string {
