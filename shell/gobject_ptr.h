@@ -3,6 +3,7 @@
 
 #include <glib-object.h>
 
+#include <memory>
 #include <utility>
 
 namespace shell {
@@ -54,6 +55,12 @@ class GCharPtr {
  private:
   char* ptr_;
 };
+
+// A parsed address.
+struct GUriFree {
+  void operator()(GUri* uri) const { g_uri_unref(uri); }
+};
+using GUriPtr = std::unique_ptr<GUri, GUriFree>;
 
 // A GError filled in by a GLib call.
 class GErrorPtr {

@@ -3,7 +3,6 @@
 #include <glib.h>
 
 #include <array>
-#include <memory>
 
 #include "gobject_ptr.h"
 #include "log.h"
@@ -45,16 +44,12 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-struct UriFree {
-  void operator()(GUri* uri) const { g_uri_unref(uri); }
-};
-
 }  // namespace
 
 Result<std::string> NormaliseLink(std::string_view address) {
   if (address.find('\0') != std::string_view::npos) return Error{"holds a NUL byte"};
   const std::string owned(address);
-  std::unique_ptr<GUri, UriFree> uri(g_uri_parse(owned.c_str(), G_URI_FLAGS_ENCODED, nullptr));
+  GUriPtr uri(g_uri_parse(owned.c_str(), G_URI_FLAGS_ENCODED, nullptr));
   if (!uri) return Error{"does not parse"};
   const GCharPtr scheme(g_ascii_strdown(g_uri_get_scheme(uri.get()), -1));
   const std::string_view name = scheme.get();

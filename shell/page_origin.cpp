@@ -2,22 +2,15 @@
 
 #include <glib.h>
 
-#include <memory>
-
 #include "gobject_ptr.h"
 
 namespace shell {
 namespace {
 
-struct UriFree {
-  void operator()(GUri* uri) const { g_uri_unref(uri); }
-};
-using UriPtr = std::unique_ptr<GUri, UriFree>;
-
-UriPtr ParseEncoded(std::string_view text) {
+GUriPtr ParseEncoded(std::string_view text) {
   if (text.find('\0') != std::string_view::npos) return nullptr;
   const std::string owned(text);
-  return UriPtr(g_uri_parse(owned.c_str(), G_URI_FLAGS_ENCODED, nullptr));
+  return GUriPtr(g_uri_parse(owned.c_str(), G_URI_FLAGS_ENCODED, nullptr));
 }
 
 bool IsOurs(GUri* uri) {
@@ -30,12 +23,12 @@ bool IsOurs(GUri* uri) {
 }  // namespace
 
 bool IsPageOrigin(std::string_view uri) {
-  const UriPtr parsed = ParseEncoded(uri);
+  const GUriPtr parsed = ParseEncoded(uri);
   return parsed && IsOurs(parsed.get());
 }
 
 std::string OriginOf(std::string_view uri) {
-  const UriPtr parsed = ParseEncoded(uri);
+  const GUriPtr parsed = ParseEncoded(uri);
   if (!parsed || !g_uri_get_host(parsed.get())) return std::string(uri);
   std::string origin = g_uri_get_scheme(parsed.get());
   origin += "://";
@@ -47,7 +40,7 @@ std::string OriginOf(std::string_view uri) {
 }
 
 std::optional<std::string> ResourcePathForUri(std::string_view root, std::string_view uri) {
-  const UriPtr parsed = ParseEncoded(uri);
+  const GUriPtr parsed = ParseEncoded(uri);
   if (!parsed || !IsOurs(parsed.get())) return std::nullopt;
   const std::string_view raw = g_uri_get_path(parsed.get());
   if (raw.empty() || raw == "/") return std::string(root) + "/index.html";
