@@ -1,6 +1,4 @@
 // Process entry: the App, the shell options, the run.
-#include <mutex>
-
 #include "app.h"
 extern "C" {
 #include "diviv_resources.h"

@@ -17,8 +17,8 @@ namespace shell {
 class Bridge {
  public:
   // Installs the scripts and the message handler on `content`; the messages are checked
-  // against the origin of `view`'s current page. False when the handler cannot be
-  // registered.
+  // against the origin of `view`'s current page. Null when a bound name is unusable or the
+  // handler cannot be registered.
   static std::unique_ptr<Bridge> Install(WebKitUserContentManager* content, WebKitWebView* view,
                                          const std::vector<BoundObject>& objects,
                                          std::shared_ptr<MainQueue> queue);
