@@ -13,6 +13,11 @@
 namespace shell {
 namespace {
 
+// The page's promise is rejected with the error's text.
+void ReplyError(WebKitScriptMessageReply* reply, const Error& error) {
+  webkit_script_message_reply_return_error_message(reply, error.message.c_str());
+}
+
 // The reply to one page call. WebKit objects are only touched, and let go of, on the main
 // thread; a reply that can no longer be delivered there is left to the process's end.
 struct PendingReply {
@@ -23,15 +28,12 @@ struct PendingReply {
     return {webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(js))};
   }
   void Send(const Result<std::string>& result) const {
-    if (result) {
-      const auto& text = result.value();
-      GBytes* bytes = g_bytes_new(text.data(), text.size());
-      GObjectPtr<JSCValue> value(jsc_value_new_string_from_bytes(js, bytes));
-      g_bytes_unref(bytes);
-      webkit_script_message_reply_return_value(reply, value.get());
-    } else {
-      webkit_script_message_reply_return_error_message(reply, result.error().message.c_str());
-    }
+    if (!result) return ReplyError(reply, result.error());
+    const auto& text = result.value();
+    GBytes* bytes = g_bytes_new(text.data(), text.size());
+    GObjectPtr<JSCValue> value(jsc_value_new_string_from_bytes(js, bytes));
+    g_bytes_unref(bytes);
+    webkit_script_message_reply_return_value(reply, value.get());
   }
   void Release() const {
     webkit_script_message_reply_unref(reply);
@@ -40,12 +42,9 @@ struct PendingReply {
 };
 
 void ReplyNow(WebKitScriptMessageReply* reply, JSCContext* js, const Result<std::string>& result) {
-  if (result) {
-    GObjectPtr<JSCValue> value(jsc_value_new_null(js));
-    webkit_script_message_reply_return_value(reply, value.get());
-  } else {
-    webkit_script_message_reply_return_error_message(reply, result.error().message.c_str());
-  }
+  if (!result) return ReplyError(reply, result.error());
+  GObjectPtr<JSCValue> value(jsc_value_new_null(js));
+  webkit_script_message_reply_return_value(reply, value.get());
 }
 
 }  // namespace
