@@ -7,10 +7,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
 [[ -x "$build/selvaris-diviv" ]] || bash "$root/scripts/build.sh"
-build=$(cd "$build" && pwd) # each case runs in a folder of its own
 source "$root/tests/xvfb-lib.sh"
-TOOLS=$build/tests
-title="Selvaris Diviv — Selvaris Labs"
+use_build "$build"
 runs=5
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -61,7 +59,7 @@ lib_init
 mapped=() painted_at=() pss=() rss=() procs=() sharers=()
 for run in $(seq 1 $runs); do
   data="$WORK/data$run"
-  case_start "run$run" "$data" "$build/selvaris-diviv"
+  case_start "run$run" "$data" "$app"
   start=$(($(cat "$CASE_DIR/app.start") / 1000000))
   poll 30 find_window "$title"
   mapped+=($(($(now_ms) - start)))
@@ -74,7 +72,7 @@ for run in $(seq 1 $runs); do
   rss+=($(sum_kb Rss "${tree[@]}"))
   procs+=(${#tree[@]})
   sharers+=($(engine_sharers "${tree[@]}"))
-  "$build/tests/close-window" "$wid"
+  "$TOOLS/close-window" "$wid"
   case_wait
   printf 'run %d: mapped %d ms, first paint %d ms, %d processes, PSS %d KiB, RSS %d KiB\n' \
     "$run" "${mapped[-1]}" "${painted_at[-1]}" "${procs[-1]}" "${pss[-1]}" "${rss[-1]}"

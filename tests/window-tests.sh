@@ -1,20 +1,16 @@
 #!/usr/bin/env bash
 # The real window under Xvfb. Usage: window-tests.sh BUILD-DIR
 set -euo pipefail
-build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/xvfb-lib.sh"
+use_build "$1"
 
-app=$build/selvaris-diviv
-probe=$build/tests/bridge-probe
-TOOLS=$build/tests
-title="Selvaris Diviv — Selvaris Labs"
+probe=$TOOLS/bridge-probe
 window_painted() { local id; id=$(find_window "$title") && painted "$id"; }
 
 signal_notice=$'\nCtrl+C detected. Shutting down...'
 
 stored_theme_hex() { stored_hex "$1" selvaris_theme; }
-utf16_hex() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -tx1 | tr -d ' \n' | tr a-f A-F; }
 
 lib_init
 echo "Window tests on display $DISPLAY"
@@ -31,9 +27,7 @@ if wait_for "the window" 30 find_window "$title"; then
   check "window centred on the 1920x1080 screen (at $origin)" test "$origin" = 320,140
   check "page painted (not one flat colour)" wait_for "a painted page" 30 painted "$wid"
   check "selvaris_theme written to local storage" wait_for "the stored theme" 30 stored_theme_hex "$data"
-  "$build/tests/close-window" "$wid"
-  case_wait
-  check "closing the window exits 0 (got $CASE_STATUS)" test "$CASE_STATUS" = 0
+  close_window
   check "nothing on standard error after closing" test ! -s "$CASE_DIR/app.err"
 else
   fail "window titled \"$title\""
@@ -83,16 +77,10 @@ check "page set without index.html logs an ERR line" grep -q '^ERR | ' "$CASE_DI
 check "page set without index.html opens no window" test -z "$(xdotool search --name 'Bridge probe' 2>/dev/null)"
 
 # --- The bridge end to end: SaveFile through a stubbed dialog, argument checks, openURL.
-stubs=$WORK/stubs
-mkdir -p "$stubs"
-cat >"$stubs/xdg-open" <<STUB
-#!/bin/sh
-printf '%s\n' "\$#:\$1" >>"$WORK/opened"
-STUB
-chmod +x "$stubs/xdg-open"
+xdg_open_stub
 saved=$WORK/saved/export.csv
 mkdir -p "$(dirname "$saved")"
-case_start bridge "$WORK/bridge-data" env PATH="$stubs:$PATH" "$probe" "$saved"
+case_start bridge "$WORK/bridge-data" env PATH="$WORK/stubs:$PATH" "$probe" "$saved"
 report_done() { grep -qx report-end "$CASE_DIR/app.out"; }
 if wait_for "the probe's report" 30 report_done; then
   wait_for "the link to open" 20 test -s "$WORK/opened" || true
@@ -110,7 +98,7 @@ if wait_for "the probe's report" 30 report_done; then
   check "openURL hands a good address to xdg-open, alone" test "$(cat "$WORK/opened")" = "1:https://example.com/path?q=1#top"
   check "openURL refuses a bad address" grep -qxF "ERR | Invalid URL javascript:alert(1)" "$CASE_DIR/app.err"
   check "startup ran once" test "$(grep -c '^hook=startup$' "$CASE_DIR/app.out")" = 1
-  "$build/tests/close-window" "$(find_window 'Bridge probe')"
+  "$TOOLS/close-window" "$(find_window 'Bridge probe')"
   case_wait
   check "closing the probe window exits 0 (got $CASE_STATUS)" test "$CASE_STATUS" = 0
   check "shutdown ran once, last" test "$(grep '^hook=' "$CASE_DIR/app.out" | tr '\n' ' ')" = "hook=startup hook=shutdown "

@@ -6,6 +6,15 @@ XVFB_PID=""
 DISPLAY_NUM=""
 WORK=""
 
+# use_build BUILD-DIR: sets build (made absolute, as each case runs in a folder of its own),
+# app, TOOLS (the test helpers) and title (the main window's).
+use_build() {
+  build=$(cd "$1" && pwd)
+  app=$build/selvaris-diviv
+  TOOLS=$build/tests
+  title="Selvaris Diviv — Selvaris Labs"
+}
+
 lib_init() {
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/diviv-window.XXXXXX")
   trap lib_cleanup EXIT
@@ -86,6 +95,36 @@ find_window() {
   return 1
 }
 
+# start_window NAME COMMAND...: starts the case on the data folder $data and waits until its
+# window is painted and the page's start-up has stored the theme; sets wid and focuses it.
+start_window() {
+  local name=$1
+  shift
+  case_start "$name" "$data" "$@"
+  wait_for "the window" 30 find_window "$title"
+  wid=$(find_window "$title")
+  wait_for "a painted page" 30 painted "$wid"
+  wait_for "the page's start-up" 30 stored_hex "$data" selvaris_theme
+  xdotool windowfocus --sync "$wid"
+}
+# close_window: closes window $wid as the close button does, and checks the exit status.
+close_window() {
+  "$TOOLS/close-window" "$wid"
+  case_wait
+  check "closing the window exits 0 (got $CASE_STATUS)" test "$CASE_STATUS" = 0
+}
+
+# xdg_open_stub: makes $WORK/stubs/xdg-open, which notes each call's argument count and first
+# argument in $WORK/opened; a case uses it when started with env PATH="$WORK/stubs:$PATH".
+xdg_open_stub() {
+  mkdir -p "$WORK/stubs"
+  cat >"$WORK/stubs/xdg-open" <<STUB
+#!/bin/sh
+printf '%s\n' "\$#:\$1" >>"$WORK/opened"
+STUB
+  chmod +x "$WORK/stubs/xdg-open"
+}
+
 # painted WINDOW-ID: the window shows more than its flat theme background. TOOLS is the
 # folder of the test helpers (build/tests).
 painted() {
@@ -111,6 +150,7 @@ check() { # check DESCRIPTION COMMAND...
   shift
   if "$@"; then pass "$what"; else fail "$what"; fi
 }
+not() { ! "$@"; }
 
 # stored_hex DATA-HOME KEY: the hex of a local-storage value's UTF-16LE bytes, read from a copy
 # of the engine's database and its write-ahead log, so the running program's file is untouched.
@@ -124,6 +164,9 @@ stored_hex() {
   hex=$(sqlite3 "$copy/db" "select hex(value) from ItemTable where key = '$2'")
   [[ -n "$hex" ]] && echo "$hex"
 }
+
+# utf16_hex TEXT: the hex of TEXT's UTF-16LE bytes, in capitals as the store's hex() gives it.
+utf16_hex() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -tx1 | tr -d ' \n' | tr a-f A-F; }
 
 # --- Screen changes: the left 240 pixels show the unlock screen's plain background while
 # locked and the workspace's sidebar once unlocked.

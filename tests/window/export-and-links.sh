@@ -5,13 +5,10 @@
 # crypto and written into the engine's store. Usage: export-and-links.sh BUILD-DIR
 # The last screenshot is kept as BUILD-DIR/window-shots/exported.png.
 set -euo pipefail
-build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../xvfb-lib.sh"
+use_build "$1"
 
-app=$build/selvaris-diviv
-TOOLS=$build/tests
-title="Selvaris Diviv — Selvaris Labs"
 dialog_title="Guardar Copia de Seguridad Encriptada"
 shots=$build/window-shots
 pin=3917
@@ -30,27 +27,10 @@ expected_csv='title,type,website,username,password,notes,db_host,db_port,db_name
 "Base Central","database","","","S3cret-DB-pass-72","réplica ""norte"", 2º","db.internal","5432","ventas","admin"'
 
 seal() { printf '%s' "$2" | node "$here/seal-envelope.mjs" "$1"; }
-utf16_hex() { node -e 'process.stdout.write(Buffer.from(process.argv[1], "utf16le").toString("hex"))' "$1"; }
 put() { sqlite3 "$store" "insert into ItemTable values ('$1', X'$(utf16_hex "$2")')"; }
 
-not() { ! "$@"; }
 has_export() { [[ "$(cat "$exported")" == "$expected_csv" ]]; }
 
-start_window() { # start_window NAME COMMAND...: on the shared data folder, focused and painted
-  local name=$1
-  shift
-  case_start "$name" "$data" "$@"
-  wait_for "the window" 30 find_window "$title"
-  wid=$(find_window "$title")
-  wait_for "a painted page" 30 painted "$wid"
-  wait_for "the page's start-up" 30 stored_hex "$data" selvaris_theme
-  xdotool windowfocus --sync "$wid"
-}
-close_window() {
-  "$TOOLS/close-window" "$wid"
-  case_wait
-  check "closing the window exits 0 (got $CASE_STATUS)" test "$CASE_STATUS" = 0
-}
 finish() {
   if ((failures)); then
     echo "Export and links window test: $failures failed"
@@ -82,14 +62,8 @@ put selvaris_encrypted_db "$(seal "$pin" "$items")"
 put selvaris_recovery_enc "$(seal SELV-TEST-SEED-VLT0-0001 "$pin")"
 
 # --- Unlock with the typed PIN; xdg-open is a stub that notes what it was given.
-stubs=$WORK/stubs
-mkdir -p "$stubs"
-cat >"$stubs/xdg-open" <<STUB
-#!/bin/sh
-printf '%s\n' "\$#:\$1" >>"$WORK/opened"
-STUB
-chmod +x "$stubs/xdg-open"
-start_window vault env PATH="$stubs:$PATH" "$app"
+xdg_open_stub
+start_window vault env PATH="$WORK/stubs:$PATH" "$app"
 strip "$wid" locked
 xdotool type --delay 80 "$pin"
 if wait_for "the workspace" 15 strip_differs "$wid" unlocked locked; then

@@ -3,13 +3,10 @@
 # folder, and an unlock with the same PIN. Usage: pin-unlock.sh BUILD-DIR
 # The last screenshot is kept as BUILD-DIR/window-shots/pin-unlocked.png.
 set -euo pipefail
-build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../xvfb-lib.sh"
+use_build "$1"
 
-app=$build/selvaris-diviv
-TOOLS=$build/tests
-title="Selvaris Diviv — Selvaris Labs"
 shots=$build/window-shots
 pin=4711
 
@@ -23,29 +20,13 @@ opens() { # opens DATA-HOME KEY SECRET EXPECTED: the record opens under SECRET t
   text=$(stored_text "$1" "$2" | node "$here/open-envelope.mjs" "$3") && [[ "$text" == "$4" ]]
 }
 
-
-start_window() { # start_window NAME: starts the program on the shared data folder, focused and painted
-  case_start "$1" "$data" "$app"
-  wait_for "the window" 30 find_window "$title"
-  wid=$(find_window "$title")
-  wait_for "a painted page" 30 painted "$wid"
-  wait_for "the page's start-up" 30 stored_text "$data" selvaris_theme
-  xdotool windowfocus --sync "$wid"
-}
-close_window() {
-  "$build/tests/close-window" "$wid"
-  case_wait
-  check "closing the window exits 0 (got $CASE_STATUS)" test "$CASE_STATUS" = 0
-}
-not() { ! "$@"; }
-
 lib_init
 echo "PIN window test on display $DISPLAY"
 data=$WORK/profile
 mkdir -p "$shots"
 
 # --- First run: the PIN twice; the three records land in the store.
-start_window first-run
+start_window first-run "$app"
 xdotool type --delay 80 "$pin"
 sleep 0.5
 xdotool type --delay 80 "$pin"
@@ -59,7 +40,7 @@ fi
 close_window
 
 # --- Restart on the same data: a wrong PIN changes nothing, the right one opens the workspace.
-start_window unlock
+start_window unlock "$app"
 strip "$wid" locked
 xdotool type --delay 80 0000
 sleep 1.5
