@@ -1,9 +1,8 @@
 import { afterEach, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { rateValue } from "../src/strength";
-import { nodeOpen } from "../tests/support/node-seal";
 import { openPage, type PageSession } from "./support/browser";
-import { toast } from "./support/vault";
+import { loginTitle, storedItems, toast } from "./support/vault";
 
 let session: PageSession | undefined;
 afterEach(async () => {
@@ -13,16 +12,8 @@ afterEach(async () => {
 
 const PIN = "4711";
 
-const title = (page: Page, text: string) =>
-  page.waitForFunction((t) => document.getElementById("login-title-text")?.textContent === t, text);
-
-async function storedList(page: Page): Promise<Record<string, unknown>[]> {
-  const text = await page.evaluate(() => localStorage.getItem("selvaris_encrypted_db"));
-  return JSON.parse(nodeOpen(text!, PIN));
-}
-
 /** The stored record without the members the page makes up itself. */
-function typed(record: Record<string, unknown>): [string, unknown][] {
+function typed(record: object): [string, unknown][] {
   return Object.entries(record).filter(([k]) => k !== "id" && k !== "updatedAt");
 }
 
@@ -49,9 +40,9 @@ describe("credential editor in Chromium", () => {
     session = await openPage();
     const { page, baseUrl, consoleErrors } = session;
     await page.goto(baseUrl);
-    await title(page, "Create Master PIN");
+    await loginTitle(page, "Create Master PIN");
     await page.keyboard.type(PIN);
-    await title(page, "Confirm PIN");
+    await loginTitle(page, "Confirm PIN");
     await page.keyboard.type(PIN);
     await page.waitForSelector("#emergency-key-modal.active");
     await page.click("#btn-confirm-emergency-key");
@@ -102,7 +93,7 @@ describe("credential editor in Chromium", () => {
       { type: "database", title: "Prod", value: "db pw", notes: "", dbHost: "10.0.0.5", dbPort: 5432, dbName: "prod_db", dbUser: "postgres" },
       { type: "apikey", title: "CI token", value: "tok_123", notes: "nightly", website: "", username: "" },
     ];
-    const first = await storedList(page);
+    const first = await storedItems(page, PIN);
     expect(first.map(typed)).toEqual(expected.map((r) => Object.entries(r)));
     expect(first.map((r) => Object.keys(r).slice(0, 6))).toEqual(
       expected.map(() => ["id", "type", "title", "value", "notes", "updatedAt"]),
@@ -115,7 +106,7 @@ describe("credential editor in Chromium", () => {
 
     // One more save after the unlock seals what the unlock read back, plus the new item.
     await addThroughForm(page, "apikey", { "form-title": "After unlock", "form-value": "v2" });
-    const second = await storedList(page);
+    const second = await storedItems(page, PIN);
     expect(second.slice(0, 3)).toEqual(first);
     expect(second[3]).toMatchObject({ type: "apikey", title: "After unlock", value: "v2" });
     expect(consoleErrors).toEqual([]);

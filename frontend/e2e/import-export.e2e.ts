@@ -1,12 +1,10 @@
 import { afterEach, describe, expect, it } from "vitest";
-import type { Page } from "playwright-core";
 import { readFile } from "node:fs/promises";
 import { csvToCredentials } from "../src/import-model";
 import { CheckText, type Credential } from "../src/store";
-import { nodeOpen } from "../tests/support/node-seal";
 import { nodeVault } from "../tests/support/pin-flows";
 import { openPage, type PageSession } from "./support/browser";
-import { openStoredVault, toast } from "./support/vault";
+import { openStoredVault, storedItems, toast } from "./support/vault";
 
 let session: PageSession | undefined;
 afterEach(async () => {
@@ -27,11 +25,6 @@ const CSV = [
 
 const FIELDS = ["type", "title", "website", "username", "value", "notes", "dbHost", "dbPort", "dbName", "dbUser"] as const;
 const pick = (c: Partial<Credential>) => FIELDS.map((f) => String(c[f] ?? ""));
-
-async function storedItems(page: Page): Promise<Credential[]> {
-  const text = await page.evaluate(() => localStorage.getItem("selvaris_encrypted_db"));
-  return JSON.parse(nodeOpen(text!, PIN));
-}
 
 describe("import and export in Chromium", () => {
   it("imports a CSV file, exports the vault through the host and reads back the same records", async () => {
@@ -57,7 +50,7 @@ describe("import and export in Chromium", () => {
     await toast(page, "success", "¡Se importaron 2 credenciales desde CSV!");
     expect(await page.evaluate(() => document.getElementById("import-modal")!.classList.contains("active"))).toBe(false);
 
-    const items = await storedItems(page);
+    const items = await storedItems(page, PIN);
     expect(items.map(pick)).toEqual([
       pick(ITEMS[0]!),
       ["password", "Git", "https://git.example", "ana", 'p"w,1', "first line\r\nsecond line", "", "", "", ""],

@@ -3,7 +3,7 @@ import type { Page } from "playwright-core";
 import { CheckText } from "../src/store";
 import { nodeOpen, nodeSeal } from "../tests/support/node-seal";
 import { openPage, type PageSession } from "./support/browser";
-import { openStoredVault, toast } from "./support/vault";
+import { loginTitle, openStoredVault, toast } from "./support/vault";
 
 let session: PageSession | undefined;
 afterEach(async () => {
@@ -47,13 +47,13 @@ describe("PIN flows in Chromium", () => {
     await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: baseUrl });
     await page.clock.install();
     await page.goto(baseUrl);
-    await page.waitForFunction(() => document.getElementById("login-title-text")?.textContent === "Create Master PIN");
+    await loginTitle(page, "Create Master PIN");
     // From here the page's time moves only when the test says so.
     await page.clock.pauseAt(Date.now() + 1000);
 
     // First run: the PIN twice, then the key, which the copy button puts on the clipboard.
     await typePin(page, "4711");
-    await page.waitForFunction(() => document.getElementById("login-title-text")?.textContent === "Confirm PIN");
+    await loginTitle(page, "Confirm PIN");
     await typePin(page, "4711");
     const firstKey = await shownKey(page);
     await expectVault(page, "4711", firstKey, []);

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { openPage, type PageSession } from "./support/browser";
+import { loginTitle } from "./support/vault";
 
 let session: PageSession | undefined;
 afterEach(async () => {
@@ -43,7 +44,7 @@ describe("start-up in Chromium", () => {
     await toast.waitFor({ state: "detached" });
 
     await page.reload();
-    await page.waitForFunction(() => document.getElementById("login-title-text")?.textContent === "Create Master PIN");
+    await loginTitle(page, "Create Master PIN");
     expect(await page.evaluate(() => document.documentElement.classList.contains("dark"))).toBe(false);
     expect(consoleErrors).toEqual([]);
   });

@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { openPage, type PageSession } from "./support/browser";
+import { loginTitle } from "./support/vault";
 
 let session: PageSession | undefined;
 afterEach(async () => {
@@ -16,7 +17,7 @@ describe("style sheet rules the page relies on", () => {
     session = await openPage({ colorScheme: "light" });
     const { page, baseUrl, consoleErrors } = session;
     await page.goto(baseUrl);
-    await page.waitForFunction(() => document.getElementById("login-title-text")?.textContent === "Create Master PIN");
+    await loginTitle(page, "Create Master PIN");
     expect(await page.evaluate(() => document.documentElement.classList.contains("dark"))).toBe(false);
 
     // "hidden" beats every display rule, the markup's empty state and a flex card alike.
