@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { bootPage } from "./support/page";
+import { el } from "./support/pin-flows";
 
 let confirmDialog: typeof import("../src/confirm").confirmDialog;
 
@@ -8,7 +9,6 @@ beforeEach(async () => {
   ({ confirmDialog } = await import("../src/confirm"));
 });
 
-const el = (id: string) => document.getElementById(id)!;
 const modal = () => el("confirm-modal");
 const submit = () => el("confirm-btn-submit");
 const cancel = () => el("confirm-btn-cancel");

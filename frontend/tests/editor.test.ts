@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Credential } from "../src/store";
 import { nodeOpen } from "./support/node-seal";
 import { bootPage } from "./support/page";
-import { el, isActive, settle, setField, storeSnapshot, until, useFakeClock, watchToasts } from "./support/pin-flows";
+import { el, isActive, press, settle, setField, storeSnapshot, until, useFakeClock, watchToasts } from "./support/pin-flows";
 
 const PIN = "2580";
 const NOW = "2026-03-04T05:06:07.089Z";
@@ -43,7 +43,7 @@ const KEY: Credential = {
 };
 
 const input = (id: string) => el<HTMLInputElement>(id);
-const escape = () => document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));
+const escape = () => press("Escape");
 const ID_PATTERN = expect.stringMatching(new RegExp(`^ov-[0-9a-z]{1,9}-${new Date(NOW).getTime().toString(36)}$`));
 
 let state: typeof import("../src/store").state;

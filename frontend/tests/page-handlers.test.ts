@@ -1,9 +1,9 @@
 import { beforeEach, describe, expect, it, vi, type MockInstance } from "vitest";
 import { bootPage } from "./support/page";
+import { el, press } from "./support/pin-flows";
 
-const el = (id: string) => document.getElementById(id)!;
 const about = () => el("about-modal");
-const escape = () => document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));
+const escape = () => press("Escape");
 
 describe("About dialog, Escape and backdrop", () => {
   beforeEach(() => bootPage({ storage: { selvaris_canary: "x" } }));
