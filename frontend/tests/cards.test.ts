@@ -1,17 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Credential } from "../src/store";
-import { bootPage } from "./support/page";
+import { bootPage, showOpenVault } from "./support/page";
 import { el, settle, useFakeClock, watchToasts } from "./support/pin-flows";
 
 const GOOD = "G00d&Strong!";
 const MASK = "••••••••";
 
-let state: typeof import("../src/store").state;
-
 async function openVault(items: Credential[]): Promise<void> {
-  ({ state } = await import("../src/store"));
-  Object.assign(state, { isAuthenticated: true, currentPIN: "1234", items: structuredClone(items) });
-  (await import("../src/lock")).showWorkspace();
+  await showOpenVault(items, "1234");
 }
 
 const grid = () => el("credentials-grid");

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Credential } from "../src/store";
 import { nodeOpen } from "./support/node-seal";
-import { bootPage } from "./support/page";
+import { bootPage, showOpenVault } from "./support/page";
 import { el, isActive, press, settle, setField, storeSnapshot, until, useFakeClock, watchToasts } from "./support/pin-flows";
 
 const PIN = "2580";
@@ -52,11 +52,9 @@ let lock: typeof import("../src/lock");
 
 /** An open vault as an unlock leaves it, without the derivations. */
 async function openVault(items: Credential[] = []): Promise<void> {
-  ({ state } = await import("../src/store"));
+  state = await showOpenVault(items, PIN);
   lock = await import("../src/lock");
   editor = await import("../src/editor");
-  Object.assign(state, { isAuthenticated: true, currentPIN: PIN, items: structuredClone(items) });
-  lock.showWorkspace();
 }
 
 /** The list as sealed in the store, opened by Node. */

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { CheckText } from "../src/store";
 import { nodeOpen, nodeSeal } from "./support/node-seal";
-import { bootPage } from "./support/page";
+import { bootPage, showOpenVault } from "./support/page";
 import {
   countSealings,
   el,
@@ -114,11 +114,7 @@ describe("PIN reset with the emergency key", () => {
 /** The vault open in the workspace, as an unlock leaves it. */
 async function openVault() {
   await bootPage({ storage: { ...vault.records, ov_encrypted_db: vault.records.selvaris_encrypted_db! } });
-  const { state } = await store();
-  const { showWorkspace } = await import("../src/lock");
-  Object.assign(state, { isAuthenticated: true, currentPIN: vault.pin, items: structuredClone(ITEMS) });
-  showWorkspace();
-  return state;
+  return showOpenVault(ITEMS, vault.pin);
 }
 
 function fillPinChange(pin: string, confirm: string): void {

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import type { Credential } from "../src/store";
-import { bootPage } from "./support/page";
+import { bootPage, showOpenVault } from "./support/page";
 import { el } from "./support/pin-flows";
 
 const GOOD = "G00d&Strong!";
@@ -18,9 +18,7 @@ const NAV = ["nav-all", "nav-passwords", "nav-databases", "nav-apikeys", "nav-he
 let state: typeof import("../src/store").state;
 
 async function openVault(items: Credential[]): Promise<void> {
-  ({ state } = await import("../src/store"));
-  Object.assign(state, { isAuthenticated: true, currentPIN: "1234", items: structuredClone(items) });
-  (await import("../src/lock")).showWorkspace();
+  state = await showOpenVault(items, "1234");
 }
 
 const counters = () => COUNTERS.map((id) => el(id).textContent);

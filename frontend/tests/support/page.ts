@@ -1,6 +1,7 @@
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { vi } from "vitest";
+import type { Credential } from "../../src/store";
 
 const INDEX = readFileSync(resolve(import.meta.dirname, "../../index.html"), "utf8");
 
@@ -66,4 +67,12 @@ export async function bootPage(opts: BootOptions = {}): Promise<void> {
   })) as typeof window.matchMedia;
   await import("../../src/main");
   if (!opts.deferStart) document.dispatchEvent(new Event("DOMContentLoaded"));
+}
+
+/** An open vault as an unlock leaves it, without the derivations; gives the page's state. */
+export async function showOpenVault(items: Credential[], pin: string) {
+  const { state } = await import("../../src/store");
+  Object.assign(state, { isAuthenticated: true, currentPIN: pin, items: structuredClone(items) });
+  (await import("../../src/lock")).showWorkspace();
+  return state;
 }
