@@ -6,7 +6,7 @@ import { showLoginMode } from "./login";
 import { notify } from "./notify";
 import { closePinChange } from "./pin-change";
 import { state } from "./store";
-import { refreshWorkspace, selectCategory } from "./workspace";
+import { selectCategory } from "./workspace";
 import { setWorkspaceActive } from "./workspace-view";
 
 const AUTO_LOCK_SECONDS = 300;
@@ -18,8 +18,8 @@ export function showWorkspace(): void {
   els.loginScreen.classList.remove("active");
   setWorkspaceActive(true);
   startAutoLock();
+  // Selecting refreshes the workspace; a second refresh would rebuild the grid again.
   selectCategory("all");
-  refreshWorkspace();
   // Not cancelled: after a lock in between, the workspace is inert again and takes no focus.
   setTimeout(() => {
     if (!els.appContainer.hasAttribute("inert")) els.searchInput.focus();
