@@ -36,8 +36,7 @@ export function refreshWorkspace(): void {
 /** Shows one category; the search text stays as it is. */
 export function selectCategory(category: FilterCategory): void {
   state.filteredCategory = category;
-  for (const [, entry] of categoryEntries()) entry?.classList.remove("active");
-  for (const [key, entry] of categoryEntries()) if (key === category) entry?.classList.add("active");
+  for (const [key, entry] of categoryEntries()) entry?.classList.toggle("active", key === category);
   els.categoryTitle.textContent = CATEGORY_TITLES[category];
   refreshWorkspace();
 }
