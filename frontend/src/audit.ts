@@ -17,7 +17,7 @@ const MIN_LENGTH = 10;
 const MIN_CLASSES = 3;
 
 /** Compared against the value lower-cased. */
-export const commonPasswords: ReadonlySet<string> = new Set([
+const commonPasswords: ReadonlySet<string> = new Set([
   "123456",
   "12345678",
   "123456789",

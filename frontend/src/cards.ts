@@ -198,7 +198,7 @@ function toggleReveal(button: HTMLElement): void {
 }
 
 /** Attaches the click handlers of the buttons of the cards now in the grid. */
-export function wireCardButtons(): void {
+function wireCardButtons(): void {
   const grid = els.credentialsGrid;
   for (const button of grid.querySelectorAll<HTMLElement>(".btn-toggle-pwd")) {
     button.addEventListener("click", () => toggleReveal(button));
@@ -243,7 +243,7 @@ function clearClipboard(): void {
  * Writes the text to the clipboard and reports it. Only a successful write restarts the
  * clearing; a failed one leaves a pending clearing as it was. The caller does not wait.
  */
-export function copyToClipboard(value: string, message: string): void {
+function copyToClipboard(value: string, message: string): void {
   writeClipboard(value).then(
     () => {
       notify(message, "success");

@@ -8,12 +8,12 @@ export function quoteCsvField(value: unknown): string {
 }
 
 /** Rows of fields joined by "," and "\n", every field quoted, no line feed after the last row. */
-export function writeCsv(header: readonly string[], rows: ReadonlyArray<readonly unknown[]>): string {
+function writeCsv(header: readonly string[], rows: ReadonlyArray<readonly unknown[]>): string {
   return [header.join(","), ...rows.map((row) => row.map(quoteCsvField).join(","))].join("\n");
 }
 
 /** The export's columns, in file order, with the record field each is written from. */
-export const CSV_COLUMNS = [
+const CSV_COLUMNS = [
   ["title", "title"],
   ["type", "type"],
   ["website", "website"],

@@ -119,7 +119,7 @@ export function closeEditor(): void {
 }
 
 /** The port's leading whole number ("1e3" gives 1, "80" gives 80); empty gives null. */
-export function parsePort(text: string): number | null {
+function parsePort(text: string): number | null {
   const digits = /^-?\d+/.exec(text);
   return digits ? Number(digits[0]) : null;
 }

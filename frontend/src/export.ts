@@ -4,7 +4,7 @@ import { notify } from "./notify";
 import { state } from "./store";
 
 /** "selvaris-vault-export-" and today's date in UTC, ".csv". */
-export function exportFileName(now: Date): string {
+function exportFileName(now: Date): string {
   return `selvaris-vault-export-${now.toISOString().slice(0, 10)}.csv`;
 }
 

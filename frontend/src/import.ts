@@ -64,7 +64,7 @@ function stageContent(text: string, isBackup: boolean): void {
  * Shows the chosen file and reads it. The start button stays disabled until its content is
  * staged, so a press never applies a file that is not (or not yet) the one shown.
  */
-export function readImportFile(file: File): void {
+function readImportFile(file: File): void {
   const isBackup = file.type === "application/json" || file.name.endsWith(".json");
   const isCsv = file.type === "text/csv" || file.name.endsWith(".csv");
   if (!isBackup && !isCsv) {

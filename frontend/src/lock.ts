@@ -52,7 +52,7 @@ export function lockDiviv(): void {
   els.pinHiddenInput.focus();
 }
 
-export function startAutoLock(): void {
+function startAutoLock(): void {
   state.autoLockSeconds = AUTO_LOCK_SECONDS;
   showLockTimer();
   stopAutoLock();
@@ -64,7 +64,7 @@ export function startAutoLock(): void {
   }, TICK_MS);
 }
 
-export function stopAutoLock(): void {
+function stopAutoLock(): void {
   if (state.autoLockInterval !== null) clearInterval(state.autoLockInterval);
 }
 
@@ -80,6 +80,6 @@ export function formatLockTime(seconds: number): string {
   return `${minutes}:${String(seconds % 60).padStart(2, "0")}`;
 }
 
-export function showLockTimer(): void {
+function showLockTimer(): void {
   els.lockTimerText.textContent = formatLockTime(state.autoLockSeconds);
 }

@@ -54,7 +54,7 @@ export function erasePinDigit(): void {
   renderPinDots(next.length);
 }
 
-export async function completePinEntry(pin: string): Promise<void> {
+async function completePinEntry(pin: string): Promise<void> {
   if (!state.isSettingUpPIN) return unlock(pin);
   if (state.pinSetupStep === 1) {
     state.tempPIN = pin;
@@ -113,7 +113,7 @@ async function unlock(pin: string): Promise<void> {
 }
 
 /** Shake, red dots, a message, and an empty entry 400 ms later. No attempt limit. */
-export function showWrongPin(): void {
+function showWrongPin(): void {
   const card = document.querySelector(".login-card");
   card?.classList.add("shake");
   for (const dot of els.pinDots) dot.classList.add("error");

@@ -9,7 +9,7 @@ export interface EncryptedEnvelope {
 }
 
 /** The one error every failed opening gives: a wrong secret and damaged data look alike. */
-export const OPEN_FAILED_MESSAGE = "Incorrect PIN or corrupted data";
+const OPEN_FAILED_MESSAGE = "Incorrect PIN or corrupted data";
 
 const PBKDF2_ITERATIONS = 100000;
 const SALT_BYTES = 16;
@@ -62,7 +62,7 @@ export function base64ToBytes(text: string): Uint8Array<ArrayBuffer> {
 }
 
 /** The AES-GCM key for this secret and salt; not extractable. */
-export async function deriveSealingKey(secret: string, salt: BufferSource): Promise<CryptoKey> {
+async function deriveSealingKey(secret: string, salt: BufferSource): Promise<CryptoKey> {
   const baseKey = await crypto.subtle.importKey("raw", new TextEncoder().encode(secret), "PBKDF2", false, [
     "deriveBits",
     "deriveKey",

@@ -15,7 +15,7 @@ export const CheckText = "SELVARIS_DIVIV_OK";
 /** What canaries of older vaults open to; accepted by unlock, never sealed. */
 export const LegacyCheckText = "DIVIV_LEGACY";
 
-export const SAVE_FAILED_MESSAGE = "Error saving credentials to local storage.";
+const SAVE_FAILED_MESSAGE = "Error saving credentials to local storage.";
 
 export type CredentialType = "password" | "database" | "apikey";
 export type FilterCategory = "all" | CredentialType | "health";

@@ -14,7 +14,7 @@ export function initTheme(): void {
 }
 
 /** Only "dark" gives the dark look; any other name gives the light one and is kept as it is. */
-export function applyTheme(): void {
+function applyTheme(): void {
   document.documentElement.classList.toggle("dark", state.theme === "dark");
   try {
     localStorage.setItem(THEME_KEY, state.theme);

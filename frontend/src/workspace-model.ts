@@ -32,7 +32,7 @@ function searchedFields(item: Credential): string[] {
 }
 
 /** Whether a query is searched at all: only one with something besides white space. */
-export function isSearching(query: string): boolean {
+function isSearching(query: string): boolean {
   return query.trim() !== "";
 }
 
