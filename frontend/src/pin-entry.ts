@@ -4,13 +4,15 @@ import { els } from "./elements";
 import { showWorkspace } from "./lock";
 import { clearPinEntry, renderPinDots, showLoginMode } from "./login";
 import { notify } from "./notify";
-import { openStoredList, sealVaultRecords } from "./pin-records";
-import { openEnvelope } from "./sealing";
+import { openStoredList } from "./pin-records";
+import { envelopeToText, openEnvelope, sealText } from "./sealing";
 import {
   CANARY_KEY,
   CheckText,
   LEGACY_CANARY_KEY,
   LegacyCheckText,
+  LIST_KEY,
+  RECOVERY_KEY,
   state,
   storedText,
   type Credential,
@@ -75,11 +77,11 @@ async function completePinEntry(pin: string): Promise<void> {
 
 async function createVault(pin: string): Promise<void> {
   try {
+    localStorage.setItem(CANARY_KEY, envelopeToText(await sealText(CheckText, pin)));
     const items: Credential[] = [];
+    localStorage.setItem(LIST_KEY, envelopeToText(await sealText(JSON.stringify(items), pin)));
     const key = newEmergencyKey();
-    const records = await sealVaultRecords(pin, JSON.stringify(items), key);
-    // Written one by one, not restored: a canary that was stored still opens with this PIN.
-    for (const [name, text] of records) localStorage.setItem(name, text);
+    localStorage.setItem(RECOVERY_KEY, envelopeToText(await sealText(pin, key)));
     state.currentPIN = pin;
     state.items = items;
     state.isAuthenticated = true;
