@@ -179,3 +179,15 @@ strip_differs() { # strip_differs WINDOW-ID NAME BASELINE: more than a tenth of 
   changed=$(compare -metric AE -fuzz 8% "$WORK/$3-strip.png" "$WORK/$2-strip.png" /dev/null 2>&1 || true)
   ((${changed%%.*} > 19200))
 }
+strip_settled() { # strip_settled WINDOW-ID NAME: NAME is a strip taken once two in a row agree
+  local tries=50 changed
+  strip "$1" "$2" || return 1
+  while ((tries-- > 0)); do
+    sleep 0.2
+    cp "$WORK/$2-strip.png" "$WORK/$2-previous-strip.png"
+    strip "$1" "$2" || return 1
+    changed=$(compare -metric AE -fuzz 8% "$WORK/$2-previous-strip.png" "$WORK/$2-strip.png" /dev/null 2>&1 || true)
+    ((${changed%%.*} < 500)) && return 0
+  done
+  return 1
+}

@@ -64,7 +64,7 @@ put selvaris_recovery_enc "$(seal SELV-TEST-SEED-VLT0-0001 "$pin")"
 # --- Unlock with the typed PIN; xdg-open is a stub that notes what it was given.
 xdg_open_stub
 start_window vault env PATH="$WORK/stubs:$PATH" "$app"
-strip "$wid" locked
+strip_settled "$wid" locked
 xdotool type --delay 80 "$pin"
 if wait_for "the workspace" 15 strip_differs "$wid" unlocked locked; then
   pass "the PIN opens the seeded vault"
@@ -75,7 +75,9 @@ else
   finish
 fi
 
-# --- The first card's website link goes to xdg-open; the vault page stays.
+# --- The first card's website link goes to xdg-open; the vault page stays. The baseline is
+# taken once the workspace has faded in, so the fade itself is not read as a change.
+strip_settled "$wid" unlocked
 xdotool mousemove --window "$wid" "$link_x" "$link_y" click 1
 check "the link reaches xdg-open" wait_for "xdg-open" 10 test -s "$WORK/opened"
 check "the window still shows the workspace" not strip_differs "$wid" after-link unlocked

@@ -41,7 +41,7 @@ close_window
 
 # --- Restart on the same data: a wrong PIN changes nothing, the right one opens the workspace.
 start_window unlock "$app"
-strip "$wid" locked
+strip_settled "$wid" locked
 xdotool type --delay 80 0000
 sleep 1.5
 check "a wrong PIN leaves the unlock screen" not strip_differs "$wid" wrong locked
