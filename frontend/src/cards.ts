@@ -2,12 +2,20 @@
 import { reusedValues, riskReasons } from "./audit";
 import { deleteCredential, openEditor } from "./editor";
 import { els } from "./elements";
-import { escapeHtml } from "./escape";
+import { escapeHtml, type Escapable } from "./escape";
 import { notify } from "./notify";
 import { state, type Credential } from "./store";
 import { websiteAddress, websiteLabel } from "./website-link";
 
 const MASK = "••••••••";
+
+/**
+ * An item's text as markup. The parser turns a bare CR into LF, so a CR is written as a
+ * reference: a value imported with CR LF inside it copies back exactly as stored.
+ */
+function itemText(value: Escapable): string {
+  return escapeHtml(value).replace(/\r/g, "&#13;");
+}
 const CLIPBOARD_CLEAR_MS = 30_000;
 
 function icon(classes: string, paths: string): string {
@@ -76,10 +84,10 @@ function portText(port: Credential["dbPort"]): string {
 }
 
 function plainField(label: string, idPrefix: string, id: string, value: string, copyTip: string, small = false, extra = ""): string {
-  const spanId = escapeHtml(idPrefix + id);
+  const spanId = itemText(idPrefix + id);
   return (
     `<div class="card-field${extra}"><span class="field-label">${label}</span>` +
-    `<div class="field-value-wrapper"><span class="field-value" id="${spanId}">${escapeHtml(value)}</span>` +
+    `<div class="field-value-wrapper"><span class="field-value" id="${spanId}">${itemText(value)}</span>` +
     `<button type="button" class="field-btn" data-copy="${spanId}" title="${copyTip}">` +
     `${icon(small ? "w-3.5 h-3.5" : "w-4 h-4", PATHS.clipboard)}</button></div></div>`
   );
@@ -87,11 +95,11 @@ function plainField(label: string, idPrefix: string, id: string, value: string, 
 
 function secretField(layout: Layout, item: Credential): string {
   const labels = SECRET_LABELS[layout];
-  const spanId = escapeHtml(`val-pwd-${item.id}`);
+  const spanId = itemText(`val-pwd-${item.id}`);
   return (
     `<div class="card-field"><span class="field-label">${labels.label}</span>` +
     `<div class="field-value-wrapper">` +
-    `<span class="field-value masked" id="${spanId}" data-password="${escapeHtml(text(item.value))}">${MASK}</span>` +
+    `<span class="field-value masked" id="${spanId}" data-password="${itemText(text(item.value))}">${MASK}</span>` +
     `<div class="field-actions">` +
     `<button type="button" class="field-btn btn-toggle-pwd" data-target="${spanId}" title="${labels.reveal}">${OPEN_EYE}</button>` +
     `<button type="button" class="field-btn btn-copy-pwd" data-target="${spanId}" title="${labels.copy}">` +
@@ -122,8 +130,8 @@ function fieldsMarkup(layout: Layout, item: Credential): string {
 function cardMarkup(item: Credential, reasons: string[]): string {
   const layout = layoutOf(item.type);
   const look = KIND_LOOK[layout];
-  const id = escapeHtml(item.id);
-  const title = escapeHtml(text(item.title));
+  const id = itemText(item.id);
+  const title = itemText(text(item.title));
   const website = text(item.website);
   const notes = text(item.notes);
   let html = "";
@@ -143,12 +151,12 @@ function cardMarkup(item: Credential, reasons: string[]): string {
     `</div></div>`;
   if (layout !== "database" && website) {
     html +=
-      `<a class="card-website-link" href="${escapeHtml(websiteAddress(website))}" target="_blank" rel="noopener noreferrer">` +
-      `${icon("w-3.5 h-3.5 inline mr-1", PATHS.external)}${escapeHtml(websiteLabel(website))}</a>`;
+      `<a class="card-website-link" href="${itemText(websiteAddress(website))}" target="_blank" rel="noopener noreferrer">` +
+      `${icon("w-3.5 h-3.5 inline mr-1", PATHS.external)}${itemText(websiteLabel(website))}</a>`;
   }
   html += `<div class="card-fields-list">${fieldsMarkup(layout, item)}</div>`;
   if (notes) {
-    const escaped = escapeHtml(notes);
+    const escaped = itemText(notes);
     html += `<div class="card-notes" title="${escaped}">${escaped}</div>`;
   }
   return html;

@@ -220,6 +220,8 @@ describe("copy and the clipboard's clearing", () => {
     await openVault([
       { id: "db", type: "database", title: "Prod", value: "s3cret", dbHost: "10.0.0.5", dbPort: 5432, dbName: "orders", dbUser: "pg" },
       { id: "e", type: "password", title: "Empty", value: "" },
+      // A quoted CSV cell keeps its CR LF; the parser would turn a bare CR in markup into LF.
+      { id: "crlf", type: "apikey", title: "Imported", value: "line1\r\nline2", username: "a\rb" },
     ]);
     toasts = watchToasts();
   });
@@ -237,6 +239,13 @@ describe("copy and the clipboard's clearing", () => {
     await flush();
     expect(writeText.mock.calls).toEqual([[text]]);
     expect(toasts()).toEqual([`success: ${message}`]);
+  });
+
+  it("values with carriage returns copy back exactly as stored", async () => {
+    click(".btn-copy-pwd", 2);
+    click("[data-copy]", 2);
+    await flush();
+    expect(writeText.mock.calls).toEqual([["line1\r\nline2"], ["a\rb"]]);
   });
 
   it("a revealed value copies the same stored value; an empty one copies the empty text", async () => {
