@@ -40,6 +40,12 @@ describe("search", () => {
     expect(ids(searchItems(ITEMS, query))).toEqual(expected);
   });
 
+  it("letter case is folded beyond ASCII, both ways", () => {
+    const accented: Credential[] = [{ id: "a", type: "password", title: "Ñandú", notes: "ÅRSTID" }];
+    expect(ids(searchItems(accented, "ÑANDÚ"))).toEqual(["a"]);
+    expect(ids(searchItems(accented, "årstid"))).toEqual(["a"]);
+  });
+
   it.each(["", "   ", "\t\n"])("the blank query %j searches nothing and keeps every item", (query) => {
     expect(ids(searchItems(ITEMS, query))).toEqual(ids(ITEMS));
   });

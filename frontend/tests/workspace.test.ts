@@ -36,6 +36,41 @@ function search(text: string): void {
 
 beforeEach(() => bootPage({ storage: { selvaris_canary: "x" } }));
 
+describe("workspace markup at load", () => {
+  it("shows the five entries in order, zero counters, the first title and summary, and a hidden empty state", () => {
+    const entries = Array.from(document.querySelectorAll(".sidebar-menu li > button.nav-item"), (b) => {
+      const badge = b.querySelector(".count-badge")!;
+      return [b.id, b.className, b.getAttribute("data-category"), b.querySelector("span")!.textContent,
+        badge.id, badge.className, badge.textContent, !!b.querySelector("svg.nav-icon")];
+    });
+    expect(entries).toEqual([
+      ["nav-all", "nav-item active", "all", "All Credentials", "count-all", "count-badge", "0", true],
+      ["nav-passwords", "nav-item", "password", "Passwords", "count-passwords", "count-badge", "0", true],
+      ["nav-databases", "nav-item", "database", "Databases", "count-databases", "count-badge", "0", true],
+      ["nav-apikeys", "nav-item", "apikey", "API Keys / Tokens", "count-apikeys", "count-badge", "0", true],
+      ["nav-health", "nav-item", "health", "Security Audit", "count-health-issues", "count-badge badge-warning", "0", true],
+    ]);
+    const box = el<HTMLInputElement>("search-input");
+    expect(box.closest("header")!.firstElementChild!.className).toBe("search-wrapper");
+    expect([box.type, box.className, box.placeholder, !!box.parentElement!.querySelector("svg.search-icon")])
+      .toEqual(["text", "search-input-pill", "Search by title, username, URL...", true]);
+    const body = document.querySelector(".content-body")!;
+    expect(Array.from(body.children, (c) => c.id || c.className)).toEqual(["content-header", "credentials-grid", "empty-state"]);
+    expect([title(), el("category-title").className, summary(), el("credentials-grid").innerHTML]).toEqual(
+      ["All Credentials", "category-heading", "Showing all items", ""],
+    );
+    const empty = el("empty-state");
+    expect(empty.className).toBe("empty-state hidden");
+    expect(empty.querySelector(".empty-icon-wrapper > svg.empty-icon")!.getAttribute("stroke-width")).toBe("1.5");
+    expect([".empty-title", ".empty-desc", "#btn-empty-add"].map((sel) => empty.querySelector(sel)!.textContent)).toEqual([
+      "No Credentials Found",
+      'Get started by registering your first password or database using the "+ 🔑" button.',
+      "Add Credential",
+    ]);
+    expect(el("btn-empty-add").className).toBe("btn btn-secondary");
+  });
+});
+
 describe("workspace view", () => {
   it("opens on all items, counting every kind and the audit over the whole list", async () => {
     await openVault(ITEMS);
