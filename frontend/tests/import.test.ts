@@ -253,6 +253,26 @@ describe("a file replaced or removed while it is read", () => {
     expect(state.items.map((i) => i.title)).toEqual(["Mail", "Shown"]);
   });
 
+  it("a file that cannot be read keeps its name, shows nothing and leaves nothing to apply", async () => {
+    const errors = vi.spyOn(console, "error").mockImplementation(() => {});
+    const toasts = watchToasts();
+    chooseFile(csvFile(CSV, "earlier.csv"));
+    await staged();
+    vi.spyOn(FileReader.prototype, "readAsText").mockImplementation(function (this: FileReader) {
+      setTimeout(() => this.dispatchEvent(new ProgressEvent("error")));
+    });
+    chooseFile(csvFile("title,password\nA,1", "unreadable.csv"));
+    await until(() => errors.mock.calls.length > 0, "the failed reading");
+    expect(toasts()).toEqual([]);
+    expect(showsFile() && fileName() === "unreadable.csv").toBe(true);
+    expect(submit().disabled).toBe(true);
+    submit().disabled = false; // even forced, the earlier file's content is not applied
+    submit().click();
+    await settle();
+    expect(state.items).toEqual(ITEMS);
+    expect(isActive("import-modal")).toBe(true);
+  });
+
   it("forgets a reading that ends after its file was removed", async () => {
     const toasts = watchToasts();
     chooseFile(jsonFile("{oops"));
