@@ -133,6 +133,74 @@ describe("card layouts", () => {
   });
 });
 
+/** A card's elements, nested by indentation: name, classes and tool tip; icons by their classes. */
+function outline(n: Element, depth = 0): string[] {
+  const pad = "  ".repeat(depth);
+  const cls = n.getAttribute("class");
+  if (n.localName === "svg") return [`${pad}svg ${cls}`];
+  const tip = n.getAttribute("title");
+  const line = `${pad}${n.localName}${cls ? `.${cls.replace(/ /g, ".")}` : ""}${tip === null ? "" : ` [${tip}]`}`;
+  return [line, ...Array.from(n.children).flatMap((k) => outline(k, depth + 1))];
+}
+
+const HEADER = (title: string) => `
+  div.card-header-info
+    div.card-icon-container
+      svg w-5 h-5
+    div.card-title-area
+      h4.card-title [${title}]
+      span.card-type-tag
+    div.card-actions-top
+      button.card-action-btn-mini.btn-edit-item [Editar]
+        svg w-4 h-4
+      button.card-action-btn-mini.danger.btn-delete-item [Eliminar]
+        svg w-4 h-4`;
+const FIELD = (pad: string, cls: string, tip: string, icon: string) => `
+${pad}div.${cls}
+${pad}  span.field-label
+${pad}  div.field-value-wrapper
+${pad}    span.field-value
+${pad}    button.field-btn [${tip}]
+${pad}      svg ${icon}`;
+const SECRET = (reveal: string, copy: string) => `
+    div.card-field
+      span.field-label
+      div.field-value-wrapper
+        span.field-value.masked
+        div.field-actions
+          button.field-btn.btn-toggle-pwd [${reveal}]
+            svg w-4 h-4 eye-icon-open
+          button.field-btn.btn-copy-pwd [${copy}]
+            svg w-4 h-4`;
+
+describe("card outline", () => {
+  it.each<[string, Credential, string]>([
+    [
+      "a password card with risk, link and notes",
+      { id: "p", type: "password", title: "T", value: "qwerty", username: "u", website: "w.org", notes: "n" },
+      `div.credential-card.card-password
+  div.card-security-alert
+    svg w-4 h-4 text-warning inline mr-1
+    span
+      b${HEADER("T")}
+  a.card-website-link
+    svg w-3.5 h-3.5 inline mr-1
+  div.card-fields-list${FIELD("    ", "card-field", "Copiar", "w-4 h-4")}${SECRET("Mostrar valor", "Copiar")}
+  div.card-notes [n]`,
+    ],
+    [
+      "a database card",
+      { id: "d", type: "database", title: "D", value: GOOD },
+      `div.credential-card.card-database${HEADER("D")}
+  div.card-fields-list${FIELD("    ", "card-field", "Copy Host", "w-4 h-4")}
+    div.form-row${FIELD("      ", "card-field.flex-1", "Copiar Nombre BD", "w-3.5 h-3.5")}${FIELD("      ", "card-field.flex-1", "Copy Username DB", "w-3.5 h-3.5")}${SECRET("Show password", "Copy Password")}`,
+    ],
+  ])("%s", async (_case, item, expected) => {
+    await openVault([item]);
+    expect(outline(card()).join("\n")).toBe(expected);
+  });
+});
+
 describe("hostile item texts", () => {
   const EVIL = `"><img src=x onerror="alert(1)"><script>x</script>&amp;'`;
   const ITEM: Credential = {
