@@ -1,7 +1,9 @@
 import { afterEach, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
+import { CheckText, type Credential } from "../src/store";
+import { nodeVault } from "../tests/support/pin-flows";
 import { openPage, type PageSession } from "./support/browser";
-import { loginTitle } from "./support/vault";
+import { loginTitle, openStoredVault } from "./support/vault";
 
 let session: PageSession | undefined;
 afterEach(async () => {
@@ -9,8 +11,27 @@ afterEach(async () => {
   session = undefined;
 });
 
-const style = (page: Page, selector: string, prop: string) =>
-  page.evaluate(([s, p]) => getComputedStyle(document.querySelector(s!)!).getPropertyValue(p!), [selector, prop]);
+const style = (page: Page, selector: string, prop: string, pseudo?: string) =>
+  page.evaluate(
+    ([s, p, ps]) => getComputedStyle(document.querySelector(s!)!, ps ?? null).getPropertyValue(p!),
+    [selector, prop, pseudo],
+  );
+
+// Computed values are read at once: every transition and animation is switched off.
+const still = (page: Page) =>
+  page.addStyleTag({ content: "*, *::before, *::after { transition: none !important; animation: none !important; }" });
+
+const PIN = "2580";
+const vault = nodeVault(
+  PIN,
+  "SELV-AAAA-BBBB-CCCC-DDDD",
+  [
+    { id: "ov-web", type: "password", title: "Web", value: "qwerty", username: "ana" },
+    { id: "ov-key", type: "apikey", title: "Key", value: "K3y!Long-Secret-99" },
+    { id: "ov-odd", type: "ssh", title: "Odd", value: "0dd!Long-Secret-99" },
+  ] satisfies Credential[],
+  CheckText,
+);
 
 describe("style sheet rules the page relies on", () => {
   it("visibility, themes, the fixed unlock look and the stacking of notifications", async () => {
@@ -63,6 +84,123 @@ describe("style sheet rules the page relies on", () => {
     const level = async (sel: string) => Number(await style(page, sel, "z-index"));
     expect(await level("#toast-container")).toBeGreaterThan(await level("#login-screen"));
     expect(await level("#toast-container")).toBeLessThan(await level("#about-modal"));
+
+    expect(consoleErrors).toEqual([]);
+  });
+
+  it("keypad presses, the backdrop blur and the dark accents of the unlock screen", async () => {
+    session = await openPage({ colorScheme: "dark" });
+    const { page, baseUrl, consoleErrors } = session;
+    await page.goto(baseUrl);
+    await loginTitle(page, "Create Master PIN");
+    await still(page);
+
+    // A pressed digit takes the accent; the action keys keep their transparent face and edge.
+    await page.hover('.key-btn[data-value="5"]');
+    await page.mouse.down();
+    expect(await style(page, '.key-btn[data-value="5"]', "background-color")).toBe("rgb(56, 189, 248)");
+    expect(await style(page, '.key-btn[data-value="5"]', "border-top-color")).toBe("rgb(56, 189, 248)");
+    await page.mouse.up();
+    expect(await style(page, "#dot-0", "background-color")).toBe("rgb(56, 189, 248)");
+    await page.hover("#key-clear");
+    await page.mouse.down();
+    expect(await style(page, "#key-clear", "border-top-color")).toBe("rgba(0, 0, 0, 0)");
+    expect(await style(page, "#key-clear", "background-color")).toBe("rgba(255, 255, 255, 0.05)");
+    expect(await style(page, "#key-clear", "transform")).toBe("matrix(0.95, 0, 0, 0.95, 0, 0)");
+    await page.mouse.up();
+    expect(await style(page, ".btn-text-link", "color")).toBe("rgb(56, 189, 248)");
+
+    // The minified sheet must keep the unprefixed blur, the only one Chromium reads.
+    await page.evaluate(() => document.getElementById("about-modal")!.classList.add("active"));
+    expect(await style(page, "#about-modal", "backdrop-filter")).toBe("blur(4px)");
+
+    expect(consoleErrors).toEqual([]);
+  });
+
+  it("workspace, cards, meter and generator in both widths and themes", async () => {
+    session = await openPage({ colorScheme: "dark" });
+    const { page, baseUrl, consoleErrors } = session;
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await openStoredVault(page, baseUrl, vault.records);
+    await page.keyboard.type(PIN);
+    await page.waitForSelector("#app-container.active");
+    await still(page);
+
+    // Dark theme: the sun shows in both toggles, the crescent in neither; dark variants apply.
+    const shown = (sel: string) => page.$$eval(sel, (els) => els.map((e) => getComputedStyle(e).display !== "none"));
+    expect(await shown(".sun-icon")).toEqual([true, true]);
+    expect(await shown(".moon-icon")).toEqual([false, false]);
+    expect(await style(page, '[data-id="ov-web"] .card-security-alert', "color")).toBe("rgb(251, 191, 36)");
+
+    // The selected entry keeps its face under the pointer.
+    await page.hover("#nav-all");
+    expect(await style(page, "#nav-all", "background-color")).toBe("rgb(19, 22, 32)");
+
+    // Kind bars and icon boxes: a kind the page does not know gets the link colour and no tint.
+    const bar = (id: string) => style(page, `[data-id="${id}"]`, "background-color", "::before");
+    const box = (id: string) => style(page, `[data-id="${id}"] .card-icon-container`, "background-color");
+    expect([await bar("ov-web"), await bar("ov-key"), await bar("ov-odd")]).toEqual([
+      "rgb(56, 189, 248)",
+      "rgb(168, 85, 247)",
+      "rgb(96, 165, 250)",
+    ]);
+    expect(await box("ov-odd")).toBe("rgba(0, 0, 0, 0)");
+
+    // A card under the pointer rises by 4px; a revealed value drops the masked spacing.
+    await page.hover('[data-id="ov-key"]');
+    expect(await style(page, '[data-id="ov-key"]', "transform")).toBe("matrix(1, 0, 0, 1, 0, -4)");
+    expect(await style(page, '[data-id="ov-key"] .field-value', "letter-spacing")).toBe("3px");
+    await page.click('[data-id="ov-key"] .btn-toggle-pwd');
+    expect(await style(page, '[data-id="ov-key"] .field-value', "letter-spacing")).toBe("normal");
+
+    // Confirmation icon in the dark theme.
+    await page.click('[data-id="ov-odd"] .btn-delete-item');
+    expect(await style(page, ".confirm-icon-wrapper", "color")).toBe("rgb(255, 107, 107)");
+    await page.click("#confirm-btn-cancel");
+
+    // Meter levels fill a third, two thirds and all of the track.
+    await page.click("#btn-add-item");
+    for (const [level, share, colour] of [
+      ["weak", 1 / 3, "rgb(239, 68, 68)"],
+      ["medium", 2 / 3, "rgb(245, 158, 11)"],
+      ["strong", 1, "rgb(16, 185, 129)"],
+    ] as const) {
+      await page.evaluate((l) => {
+        document.getElementById("password-strength-container")!.classList.remove("hidden");
+        document.getElementById("password-strength-bar")!.className = `password-strength-bar ${l}`;
+      }, level);
+      const track = parseFloat(await style(page, "#password-strength-bar", "width"));
+      const fill = parseFloat(await style(page, "#password-strength-bar", "width", "::before"));
+      expect(fill / track).toBeCloseTo(share, 1);
+      expect(await style(page, "#password-strength-bar", "background-color", "::before")).toBe(colour);
+    }
+
+    // Generator settings: length on its own row and two columns from 480px, one column below.
+    await page.click("#form-btn-generate");
+    const columns = async () => (await style(page, ".settings-grid", "grid-template-columns")).split(" ").length;
+    expect(await columns()).toBe(2);
+    expect(await style(page, ".settings-grid > .setting-item", "grid-column-end")).toBe("-1");
+    await page.setViewportSize({ width: 479, height: 800 });
+    expect(await columns()).toBe(1);
+    await page.keyboard.press("Escape");
+
+    // 768px stacks the page, hides the footer tools and moves the selection bar to the bottom.
+    for (const [width, footer, sidebar, left, bottom, navOverflow] of [
+      [768, "none", "768px", "0px", "3px", "auto"],
+      [769, "block", "280px", "3px", "0px", "visible"],
+    ] as const) {
+      await page.setViewportSize({ width, height: 800 });
+      expect(await style(page, ".sidebar-footer", "display")).toBe(footer);
+      expect(await style(page, ".sidebar", "width")).toBe(sidebar);
+      expect(await style(page, "#nav-all", "border-left-width")).toBe(left);
+      expect(await style(page, "#nav-all", "border-bottom-width")).toBe(bottom);
+      expect(await style(page, ".sidebar-menu ul", "overflow-x")).toBe(navOverflow);
+    }
+
+    // Light theme: the crescent shows instead of the sun.
+    await page.click("#theme-toggle-dashboard");
+    expect(await shown(".sun-icon")).toEqual([false, false]);
+    expect(await shown(".moon-icon")).toEqual([true, true]);
 
     expect(consoleErrors).toEqual([]);
   });
