@@ -158,6 +158,15 @@ describe("style sheet rules the page relies on", () => {
     expect(await style(page, ".confirm-icon-wrapper", "color")).toBe("rgb(255, 107, 107)");
     await page.click("#confirm-btn-cancel");
 
+    // Spacing classes beat the action rows' own 8px above; plain action rows keep it.
+    for (const [sel, above] of [
+      ["#import-modal .warning-text", "12px"],
+      ["#import-modal .form-actions", "16px"],
+      ["#confirm-modal .form-actions", "8px"],
+    ] as const) {
+      expect(await style(page, sel, "margin-top")).toBe(above);
+    }
+
     // Meter levels fill a third, two thirds and all of the track.
     await page.click("#btn-add-item");
     for (const [level, share, colour] of [
