@@ -109,6 +109,10 @@ describe("style sheet rules the page relies on", () => {
     expect(await style(page, "#key-clear", "transform")).toBe("matrix(0.95, 0, 0, 0.95, 0, 0)");
     await page.mouse.up();
     expect(await style(page, ".btn-text-link", "color")).toBe("rgb(56, 189, 248)");
+    const gap = await page.evaluate(
+      () => document.getElementById("btn-forgot-pin")!.getBoundingClientRect().top - document.querySelector(".keypad")!.getBoundingClientRect().bottom,
+    );
+    expect(gap).toBe(14);
 
     // The minified sheet must keep the unprefixed blur, the only one Chromium reads.
     await page.evaluate(() => document.getElementById("about-modal")!.classList.add("active"));
@@ -132,9 +136,13 @@ describe("style sheet rules the page relies on", () => {
     expect(await shown(".moon-icon")).toEqual([false, false]);
     expect(await style(page, '[data-id="ov-web"] .card-security-alert', "color")).toBe("rgb(251, 191, 36)");
 
-    // The selected entry keeps its face under the pointer.
+    // The selected entry keeps its face under the pointer; the audit counter keeps its amber there.
     await page.hover("#nav-all");
     expect(await style(page, "#nav-all", "background-color")).toBe("rgb(19, 22, 32)");
+    await page.click("#nav-health");
+    expect(await style(page, "#count-health-issues", "background-color")).toBe("rgba(245, 158, 11, 0.15)");
+    expect(await style(page, "#count-health-issues", "color")).toBe("rgb(245, 158, 11)");
+    await page.click("#nav-all");
 
     // Kind bars and icon boxes: a kind the page does not know gets the link colour and no tint.
     const bar = (id: string) => style(page, `[data-id="${id}"]`, "background-color", "::before");
