@@ -19,7 +19,9 @@ lib_init() {
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/diviv-window.XXXXXX")
   trap lib_cleanup EXIT
   trap 'exit 130' INT TERM
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$WORK/displayfd" 2>"$WORK/xvfb.err" &
+  # -noreset: by default the server resets when its last client leaves, and a program started
+  # between two cases could meet that reset and fail to open the display.
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$WORK/displayfd" 2>"$WORK/xvfb.err" &
   XVFB_PID=$!
   wait_for "Xvfb to start" 20 test -s "$WORK/displayfd"
   DISPLAY_NUM=$(tr -d '\n' <"$WORK/displayfd")
