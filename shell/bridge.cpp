@@ -41,8 +41,9 @@ struct PendingReply {
   }
 };
 
-void ReplyNow(WebKitScriptMessageReply* reply, JSCContext* js, const Result<std::string>& result) {
-  if (!result) return ReplyError(reply, result.error());
+// Calls answered on the main thread resolve with null.
+void ReplyNow(WebKitScriptMessageReply* reply, JSCContext* js, const Status& failed) {
+  if (failed) return ReplyError(reply, *failed);
   GObjectPtr<JSCValue> value(jsc_value_new_null(js));
   webkit_script_message_reply_return_value(reply, value.get());
 }
@@ -60,12 +61,12 @@ std::unique_ptr<Bridge> Bridge::Install(WebKitUserContentManager* content, WebKi
   std::vector<std::string> paths;
   for (const auto& object : objects) {
     for (const auto& method : object.methods) {
+      const std::string path = object.package + "." + object.type + "." + method.name;
       if (!IsIdentifier(object.package) || !IsIdentifier(object.type) ||
           !IsIdentifier(method.name) || !std::isupper(static_cast<unsigned char>(method.name[0]))) {
-        LogError("Cannot bind " + object.package + "." + object.type + "." + method.name);
+        LogError("Cannot bind " + path);
         return nullptr;
       }
-      const std::string path = object.package + "." + object.type + "." + method.name;
       if (!bridge->methods_.emplace(path, method).second) {
         LogError("Bound twice: " + path);
         return nullptr;
@@ -114,13 +115,13 @@ void Bridge::Handle(JSCValue* value, WebKitScriptMessageReply* reply) {
   if (!call) return ReplyNow(reply, js, call.error());
   const std::string& target = call.value().target;
 
-  if (target == "shell.ready") return ReplyNow(reply, js, std::string());
+  if (target == "shell.ready") return ReplyNow(reply, js, std::nullopt);
   if (target == "shell.openURL") {
     auto args = TextArguments("openURL", call.value().args, 1);
     if (!args) return ReplyNow(reply, js, args.error());
     // Fire and forget: nothing of the shell is touched, so nothing waits for it.
     std::thread(OpenLink, std::move(args).value().front()).detach();
-    return ReplyNow(reply, js, std::string());
+    return ReplyNow(reply, js, std::nullopt);
   }
   const auto method = methods_.find(target);
   if (method == methods_.end()) return ReplyNow(reply, js, Error{"Unknown method " + target});

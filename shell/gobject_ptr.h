@@ -33,7 +33,6 @@ class GObjectPtr {
   }
 
   T* get() const { return ptr_; }
-  T* release() { return std::exchange(ptr_, nullptr); }
   explicit operator bool() const { return ptr_ != nullptr; }
 
  private:
@@ -61,22 +60,5 @@ struct GUriFree {
   void operator()(GUri* uri) const { g_uri_unref(uri); }
 };
 using GUriPtr = std::unique_ptr<GUri, GUriFree>;
-
-// A GError filled in by a GLib call.
-class GErrorPtr {
- public:
-  GErrorPtr() = default;
-  GErrorPtr(const GErrorPtr&) = delete;
-  GErrorPtr& operator=(const GErrorPtr&) = delete;
-  ~GErrorPtr() { g_clear_error(&ptr_); }
-
-  GError** out() { return &ptr_; }
-  GError* get() const { return ptr_; }
-  explicit operator bool() const { return ptr_ != nullptr; }
-  const char* message() const { return ptr_ ? ptr_->message : ""; }
-
- private:
-  GError* ptr_ = nullptr;
-};
 
 }  // namespace shell

@@ -80,9 +80,8 @@ void OpenLink(const std::string& address) {
     std::array<char*, 3> argv{const_cast<char*>(program.get()),
                               const_cast<char*>(link.value().c_str()), nullptr};
     int status = 0;
-    GErrorPtr error;
     const bool ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
-                                  nullptr, nullptr, &status, error.out());
+                                  nullptr, nullptr, &status, nullptr);
     if (ran && g_spawn_check_wait_status(status, nullptr)) return;
     break;
   }

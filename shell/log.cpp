@@ -1,14 +1,18 @@
 #include "log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace shell {
+namespace {
 
 std::mutex& DiagnosticLock() {
   // Never destroyed: detached link workers may still log while the process exits.
   static std::mutex* lock = new std::mutex;
   return *lock;
 }
+
+}  // namespace
 
 void PrintDiagnostic(std::string_view prefix, std::string_view message) {
   std::lock_guard guard(DiagnosticLock());

@@ -2,15 +2,11 @@
 // main loop and from worker threads never interleave.
 #pragma once
 
-#include <mutex>
 #include <string_view>
 
 namespace shell {
 
-// The lock that every diagnostic print of the process shares.
-std::mutex& DiagnosticLock();
-
-// Writes the pieces, then a line end, as one unit under DiagnosticLock().
+// Writes the pieces, then a line end, as one unit under the shared lock.
 void PrintDiagnostic(std::string_view prefix, std::string_view message);
 
 // The shell's own error lines: "ERR | " and the message.
