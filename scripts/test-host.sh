@@ -7,8 +7,7 @@ jobs=$(nproc)
 step() { printf '\n==> %s\n' "$*"; }
 
 step "Host: build and unit tests"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIVIV_BUILD_PAGE=ON >/dev/null
-cmake --build "$root/build" -j"$jobs"
+bash "$root/scripts/build.sh"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 
 step "Host: unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
