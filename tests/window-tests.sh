@@ -31,8 +31,7 @@ if wait_for "the window" 30 find_window "$title"; then
   check "nothing on standard error after closing" test ! -s "$CASE_DIR/app.err"
 else
   fail "window titled \"$title\""
-  kill "$APP_PID" 2>/dev/null || true
-  case_wait
+  case_abort
 fi
 
 # --- The stored theme persists: flip it while the program is closed, restart, and it is kept.
@@ -41,7 +40,7 @@ if before=$(stored_theme_hex "$data"); then
   light=$(utf16_hex light)
   dark=$(utf16_hex dark)
   flipped=$([[ "$before" == "$light" ]] && echo "$dark" || echo "$light")
-  sqlite3 "$data/selvaris-diviv/localstorage/diviv_app_0.localstorage" \
+  sqlite3 "$(store_file "$data")" \
     "update ItemTable set value = X'$flipped' where key = 'selvaris_theme'"
   case_start restart "$data" "$app"
   check "restart: page painted again" wait_for "a painted page" 30 window_painted
@@ -104,12 +103,10 @@ if wait_for "the probe's report" 30 report_done; then
   check "shutdown ran once, last" test "$(grep '^hook=' "$CASE_DIR/app.out" | tr '\n' ' ')" = "hook=startup hook=shutdown "
 else
   fail "the probe page reported"
-  kill "$APP_PID" 2>/dev/null || true
-  case_wait
+  case_abort
 fi
 
 # --- The native save dialog itself, driven by keys: a new file, replacing a file, cancelling.
-dialog_title="Guardar Copia de Seguridad Encriptada"
 visible_windows() { xdotool search --onlyvisible --name "" 2>/dev/null | sort; }
 # The window that appeared since $before was taken.
 new_window() { comm -13 <(echo "$before") <(visible_windows) | grep . | head -1; }
@@ -120,8 +117,7 @@ run_dialog() {
   shift
   case_start "$name" "$WORK/$name-data" "$probe" -
   if ! wait_for "the save dialog" 30 find_window "$dialog_title"; then
-    kill "$APP_PID" 2>/dev/null || true
-    case_wait
+    case_abort
     return 1
   fi
   local dialog before
@@ -142,10 +138,9 @@ run_dialog() {
       *) before=$(visible_windows) && xdotool key "$key" ;;
     esac
   done
-  wait_for "the probe's report" 30 grep -qx report-end "$CASE_DIR/app.out"
+  wait_for "the probe's report" 30 report_done
   local reported=$?
-  kill "$APP_PID" 2>/dev/null || true
-  case_wait
+  case_abort
   return $reported
 }
 chosen=$WORK/chosen/vault.csv
@@ -177,8 +172,4 @@ else
   fail "dialog: cancelling"
 fi
 
-if ((failures)); then
-  echo "Window tests: $failures failed"
-  exit 1
-fi
-echo "Window tests passed"
+finish "Window tests"

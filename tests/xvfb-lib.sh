@@ -7,12 +7,13 @@ DISPLAY_NUM=""
 WORK=""
 
 # use_build BUILD-DIR: sets build (made absolute, as each case runs in a folder of its own),
-# app, TOOLS (the test helpers) and title (the main window's).
+# app, TOOLS (the test helpers), title (the main window's) and dialog_title (the save dialog's).
 use_build() {
   build=$(cd "$1" && pwd)
   app=$build/selvaris-diviv
   TOOLS=$build/tests
   title="Selvaris Diviv — Selvaris Labs"
+  dialog_title="Guardar Copia de Seguridad Encriptada"
 }
 
 lib_init() {
@@ -77,6 +78,11 @@ case_wait() {
   CASE_STATUS=0
   wait "$CASE_PID" || CASE_STATUS=$?
   case_kill_leftovers
+}
+# case_abort: ends a case that got stuck, without judging how it ended.
+case_abort() {
+  kill "$APP_PID" 2>/dev/null || true
+  case_wait
 }
 
 # Ends the helpers D-Bus started for the case (the accessibility bus outlives its session).
@@ -153,11 +159,24 @@ check() { # check DESCRIPTION COMMAND...
   if "$@"; then pass "$what"; else fail "$what"; fi
 }
 not() { ! "$@"; }
+# finish NAME: the closing line for the test NAME; exits 1 if anything failed.
+finish() {
+  if ((failures)); then
+    echo "$1: $failures failed"
+    exit 1
+  fi
+  echo "$1 passed"
+  exit 0
+}
+
+# store_file DATA-HOME: the engine's local-storage database for the program's page.
+store_file() { echo "$1/selvaris-diviv/localstorage/diviv_app_0.localstorage"; }
 
 # stored_hex DATA-HOME KEY: the hex of a local-storage value's UTF-16LE bytes, read from a copy
 # of the engine's database and its write-ahead log, so the running program's file is untouched.
 stored_hex() {
-  local store=$1/selvaris-diviv/localstorage/diviv_app_0.localstorage copy=$WORK/store-copy
+  local store copy=$WORK/store-copy
+  store=$(store_file "$1")
   [[ -f "$store" ]] || return 1
   rm -rf "$copy" && mkdir -p "$copy"
   cp "$store" "$copy/db"
@@ -175,21 +194,23 @@ utf16_hex() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -tx1 | tr -
 strip() { # strip WINDOW-ID NAME
   import -window "$1" "$WORK/$2.png" 2>/dev/null && convert "$WORK/$2.png" -crop 240x800+0+0 +repage "$WORK/$2-strip.png"
 }
+strip_change() { # strip_change NAME BASELINE: how many pixels of strip NAME differ from BASELINE's
+  local changed
+  changed=$(compare -metric AE -fuzz 8% "$WORK/$2-strip.png" "$WORK/$1-strip.png" /dev/null 2>&1 || true)
+  echo "${changed%%.*}"
+}
 strip_differs() { # strip_differs WINDOW-ID NAME BASELINE: more than a tenth of the strip changed
   strip "$1" "$2" || return 1
-  local changed
-  changed=$(compare -metric AE -fuzz 8% "$WORK/$3-strip.png" "$WORK/$2-strip.png" /dev/null 2>&1 || true)
-  ((${changed%%.*} > 19200))
+  (($(strip_change "$2" "$3") > 19200))
 }
 strip_settled() { # strip_settled WINDOW-ID NAME: NAME is a strip taken once two in a row agree
-  local tries=50 changed
+  local tries=50
   strip "$1" "$2" || return 1
   while ((tries-- > 0)); do
     sleep 0.2
     cp "$WORK/$2-strip.png" "$WORK/$2-previous-strip.png"
     strip "$1" "$2" || return 1
-    changed=$(compare -metric AE -fuzz 8% "$WORK/$2-previous-strip.png" "$WORK/$2-strip.png" /dev/null 2>&1 || true)
-    ((${changed%%.*} < 500)) && return 0
+    (($(strip_change "$2" "$2-previous") < 500)) && return 0
   done
   return 1
 }

@@ -9,7 +9,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../xvfb-lib.sh"
 use_build "$1"
 
-dialog_title="Guardar Copia de Seguridad Encriptada"
 shots=$build/window-shots
 pin=3917
 site=https://example.org/login
@@ -31,19 +30,12 @@ put() { sqlite3 "$store" "insert into ItemTable values ('$1', X'$(utf16_hex "$2"
 
 has_export() { [[ "$(cat "$exported")" == "$expected_csv" ]]; }
 
-finish() {
-  if ((failures)); then
-    echo "Export and links window test: $failures failed"
-    exit 1
-  fi
-  echo "Export and links window test passed"
-  exit 0
-}
+name="Export and links window test"
 
 lib_init
-echo "Export and links window test on display $DISPLAY"
+echo "$name on display $DISPLAY"
 data=$WORK/profile
-store=$data/selvaris-diviv/localstorage/diviv_app_0.localstorage
+store=$(store_file "$data")
 mkdir -p "$shots"
 
 # --- The engine makes its store once; the vault goes in while the program is not running.
@@ -55,7 +47,7 @@ if [[ "$(sqlite3 "$store" .schema)" == "$schema" ]]; then
   pass "the store has the expected table"
 else
   fail "the store has the expected table"
-  finish
+  finish "$name"
 fi
 put selvaris_canary "$(seal "$pin" "$check_text")"
 put selvaris_encrypted_db "$(seal "$pin" "$items")"
@@ -70,9 +62,8 @@ if wait_for "the workspace" 15 strip_differs "$wid" unlocked locked; then
   pass "the PIN opens the seeded vault"
 else
   fail "the PIN opens the seeded vault"
-  kill "$APP_PID" 2>/dev/null || true
-  case_wait
-  finish
+  case_abort
+  finish "$name"
 fi
 
 # --- The first card's website link goes to xdg-open; the vault page stays. The baseline is
@@ -108,4 +99,4 @@ import -window "$wid" "$shots/exported.png" 2>/dev/null || true
 close_window
 check "xdg-open got the site, alone, once" test "$(cat "$WORK/opened" 2>/dev/null)" = "1:$site"
 check "the program logged no error" not grep -q '^ERR | ' "$CASE_DIR/app.err"
-finish
+finish "$name"

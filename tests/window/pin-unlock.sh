@@ -51,8 +51,4 @@ cp "$WORK/unlocked.png" "$shots/pin-unlocked.png" 2>/dev/null || true
 check "the canary still opens with the PIN" opens "$data" selvaris_canary "$pin" SELVARIS_DIVIV_OK
 close_window
 
-if ((failures)); then
-  echo "PIN window test: $failures failed"
-  exit 1
-fi
-echo "PIN window test passed"
+finish "PIN window test"
