@@ -1,5 +1,6 @@
 // The security audit: which stored values are empty, weak or held by more than one item.
 import type { Credential } from "./store";
+import { characterClasses } from "./strength";
 
 export interface AuditVerdict {
   isWeak: boolean;
@@ -7,11 +8,11 @@ export interface AuditVerdict {
   reason: string;
 }
 
-export const NO_VALUE_REASON = "No password / token";
-export const COMMON_REASON = "Common / insecure password";
-export const SHORT_REASON = "Short password (< 10 chars)";
-export const LOW_COMPLEXITY_REASON = "Low complexity (missing uppercase, numbers, or symbols)";
-export const REUSED_REASON = "Reused Password";
+const NO_VALUE_REASON = "No password / token";
+const COMMON_REASON = "Common / insecure password";
+const SHORT_REASON = "Short password (< 10 chars)";
+const LOW_COMPLEXITY_REASON = "Low complexity (missing uppercase, numbers, or symbols)";
+const REUSED_REASON = "Reused Password";
 
 const MIN_LENGTH = 10;
 const MIN_CLASSES = 3;
@@ -31,21 +32,6 @@ const commonPasswords: ReadonlySet<string> = new Set([
   "tavrene",
   "selvaris",
 ]);
-
-/** Number of classes among ASCII lower, ASCII upper, ASCII digits and everything else. */
-function characterClasses(value: string): number {
-  let lower = 0;
-  let upper = 0;
-  let digit = 0;
-  let other = 0;
-  for (const ch of value) {
-    if (ch >= "a" && ch <= "z") lower = 1;
-    else if (ch >= "A" && ch <= "Z") upper = 1;
-    else if (ch >= "0" && ch <= "9") digit = 1;
-    else other = 1;
-  }
-  return lower + upper + digit + other;
-}
 
 /** The weakness rule; the first rule that applies gives the reason. Reuse is judged elsewhere. */
 export function auditValue(value: string | null | undefined): AuditVerdict {

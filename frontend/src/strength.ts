@@ -8,18 +8,29 @@ export interface StrengthRating {
   text: string;
 }
 
+/** Number of classes among ASCII lower, ASCII upper, ASCII digits and everything else. */
+export function characterClasses(value: string): number {
+  let lower = 0;
+  let upper = 0;
+  let digit = 0;
+  let other = 0;
+  for (const ch of value) {
+    if (ch >= "a" && ch <= "z") lower = 1;
+    else if (ch >= "A" && ch <= "Z") upper = 1;
+    else if (ch >= "0" && ch <= "9") digit = 1;
+    else other = 1;
+  }
+  return lower + upper + digit + other;
+}
+
 /**
- * One point each: at least 8 units long, at least 12, an ASCII capital, an ASCII small letter,
- * an ASCII digit, anything else. Length counts UTF-16 code units.
+ * One point each: at least 8 units long, at least 12, and each character class present.
+ * Length counts UTF-16 code units.
  */
 export function strengthScore(value: string): number {
-  let score = 0;
+  let score = characterClasses(value);
   if (value.length >= 8) score++;
   if (value.length >= 12) score++;
-  if (/[A-Z]/.test(value)) score++;
-  if (/[a-z]/.test(value)) score++;
-  if (/[0-9]/.test(value)) score++;
-  if (/[^A-Za-z0-9]/.test(value)) score++;
   return score;
 }
 
