@@ -1,11 +1,12 @@
 // The credential cards of the grid, their reveal and copy buttons, and the clipboard's clearing.
-import { reusedValues, riskReasons } from "./audit";
+import { riskReasons } from "./audit";
 import { deleteCredential, openEditor } from "./editor";
 import { els } from "./elements";
 import { escapeHtml, type Escapable } from "./escape";
 import { notify } from "./notify";
-import { state, type Credential } from "./store";
+import type { Credential } from "./store";
 import { websiteAddress, websiteLabel } from "./website-link";
+import { fieldText } from "./workspace-model";
 
 const MASK = "••••••••";
 
@@ -72,11 +73,6 @@ const SECRET_LABELS: Record<Layout, { label: string; reveal: string; copy: strin
   database: { label: "Contraseña DB", reveal: "Show password", copy: "Copy Password" },
 };
 
-/** A field of the card as text; an absent or non-text member shows nothing. */
-function text(field: unknown): string {
-  return typeof field === "string" ? field : "";
-}
-
 /** Whether a port is shown: neither absent, null, 0 nor the empty text. */
 function portText(port: Credential["dbPort"]): string {
   if (port === undefined || port === null || port === 0 || port === "") return "";
@@ -99,7 +95,7 @@ function secretField(layout: Layout, item: Credential): string {
   return (
     `<div class="card-field"><span class="field-label">${labels.label}</span>` +
     `<div class="field-value-wrapper">` +
-    `<span class="field-value masked" id="${spanId}" data-password="${itemText(text(item.value))}">${MASK}</span>` +
+    `<span class="field-value masked" id="${spanId}" data-password="${itemText(fieldText(item.value))}">${MASK}</span>` +
     `<div class="field-actions">` +
     `<button type="button" class="field-btn btn-toggle-pwd" data-target="${spanId}" title="${labels.reveal}">${OPEN_EYE}</button>` +
     `<button type="button" class="field-btn btn-copy-pwd" data-target="${spanId}" title="${labels.copy}">` +
@@ -109,19 +105,19 @@ function secretField(layout: Layout, item: Credential): string {
 }
 
 function fieldsMarkup(layout: Layout, item: Credential): string {
-  const username = text(item.username);
+  const username = fieldText(item.username);
   if (layout === "password" || layout === "apikey") {
     const label = layout === "password" ? "Usuario" : "Usuario / Identificador";
     const user = username ? plainField(label, "val-user-", item.id, username, "Copiar") : "";
     return user + secretField(layout, item);
   }
   const port = portText(item.dbPort);
-  const host = text(item.dbHost) + (port ? `:${port}` : "");
+  const host = fieldText(item.dbHost) + (port ? `:${port}` : "");
   return (
     plainField("Host / IP", "val-host-", item.id, host, "Copy Host") +
     '<div class="form-row">' +
-    plainField("Esquema / BD", "val-db-", item.id, text(item.dbName), "Copiar Nombre BD", true, " flex-1") +
-    plainField("Usuario", "val-dbuser-", item.id, text(item.dbUser), "Copy Username DB", true, " flex-1") +
+    plainField("Esquema / BD", "val-db-", item.id, fieldText(item.dbName), "Copiar Nombre BD", true, " flex-1") +
+    plainField("Usuario", "val-dbuser-", item.id, fieldText(item.dbUser), "Copy Username DB", true, " flex-1") +
     "</div>" +
     secretField(layout, item)
   );
@@ -131,9 +127,9 @@ function cardMarkup(item: Credential, reasons: string[]): string {
   const layout = layoutOf(item.type);
   const look = KIND_LOOK[layout];
   const id = itemText(item.id);
-  const title = itemText(text(item.title));
-  const website = text(item.website);
-  const notes = text(item.notes);
+  const title = itemText(fieldText(item.title));
+  const website = fieldText(item.website);
+  const notes = fieldText(item.notes);
   let html = "";
   if (reasons.length > 0) {
     html +=
@@ -162,12 +158,13 @@ function cardMarkup(item: Credential, reasons: string[]): string {
   return html;
 }
 
-/** Rebuilds the grid whole from the shown list; every value starts masked again. */
-export function renderCards(list: readonly Credential[]): void {
+/**
+ * Rebuilds the grid whole from the shown list; every value starts masked again. `reused` comes
+ * from the whole list: a value reused by an item that is filtered out still counts.
+ */
+export function renderCards(list: readonly Credential[], reused: ReadonlySet<string>): void {
   const grid = els.credentialsGrid;
   grid.replaceChildren();
-  // Risks look at the whole list: a value reused by an item that is filtered out still counts.
-  const reused = reusedValues(state.items);
   for (const item of list) {
     const card = document.createElement("div");
     card.setAttribute("class", `credential-card card-${item.type}`);

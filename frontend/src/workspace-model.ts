@@ -15,11 +15,14 @@ export interface WorkspaceView {
   counts: Map<string, number>;
   total: number;
   audit: Credential[];
+  /** The values held by more than one item of the whole list: a card's risk line reads them. */
+  reused: ReadonlySet<string>;
   shown: Credential[];
   summary: string;
 }
 
-function text(field: unknown): string {
+/** A field as text; an absent or non-text member reads as nothing, in a search and on a card. */
+export function fieldText(field: unknown): string {
   return typeof field === "string" ? field : "";
 }
 
@@ -28,7 +31,7 @@ function searchedFields(item: Credential): string[] {
   const own = item.type === "password" || item.type === "apikey"
     ? [item.username, item.website]
     : [item.dbHost, item.dbName, item.dbUser];
-  return [item.title, item.notes, ...own].map(text);
+  return [item.title, item.notes, ...own].map(fieldText);
 }
 
 /** Whether a query is searched at all: only one with something besides white space. */
@@ -52,7 +55,8 @@ export function kindCounts(items: readonly Credential[]): Map<string, number> {
 
 /** Everything one refresh derives, from the whole list and nothing cached. */
 export function workspaceView(items: readonly Credential[], category: string, query: string): WorkspaceView {
-  const audit = auditList(items, reusedValues(items));
+  const reused = reusedValues(items);
+  const audit = auditList(items, reused);
   const inCategory =
     category === "health" ? audit : category === "all" ? [...items] : items.filter((item) => item.type === category);
   const searching = isSearching(query);
@@ -61,5 +65,5 @@ export function workspaceView(items: readonly Credential[], category: string, qu
   if (searching) summary = `Found ${shown.length} of ${items.length} items`;
   else if (category === "health") summary = `${audit.length} credentials require security attention`;
   else summary = `Showing ${shown.length} items`;
-  return { counts: kindCounts(items), total: items.length, audit, shown, summary };
+  return { counts: kindCounts(items), total: items.length, audit, reused, shown, summary };
 }

@@ -24,13 +24,8 @@ export function refreshWorkspace(): void {
   els.countApiKeys.textContent = String(view.counts.get("apikey") ?? 0);
   els.countHealthIssues.textContent = String(view.audit.length);
   els.filtersSummary.textContent = view.summary;
-  if (view.shown.length === 0) {
-    els.credentialsGrid.replaceChildren();
-    els.emptyState.classList.remove("hidden");
-  } else {
-    els.emptyState.classList.add("hidden");
-    renderCards(view.shown);
-  }
+  els.emptyState.classList.toggle("hidden", view.shown.length > 0);
+  renderCards(view.shown, view.reused);
 }
 
 /** Shows one category; the search text stays as it is. */
