@@ -103,6 +103,19 @@ function lookUp() {
     pinSetupBtnSave: required<HTMLButtonElement>("pin-setup-btn-save"),
     pinModalBtnClose: required<HTMLButtonElement>("pin-modal-btn-close"),
 
+    // Emergency-key and recovery dialogs
+    emergencyKeyModal: optional("emergency-key-modal"),
+    displayEmergencyKey: optional("display-emergency-key"),
+    btnCopyEmergencyKey: optional<HTMLButtonElement>("btn-copy-emergency-key"),
+    btnConfirmEmergencyKey: optional<HTMLButtonElement>("btn-confirm-emergency-key"),
+    btnForgotPin: optional<HTMLButtonElement>("btn-forgot-pin"),
+    recoveryModal: optional("recovery-modal"),
+    recoveryBtnClose: optional<HTMLButtonElement>("recovery-btn-close"),
+    recoveryKeyInput: optional<HTMLInputElement>("recovery-key-input"),
+    recoveryNewPin: optional<HTMLInputElement>("recovery-new-pin"),
+    recoveryConfirmPin: optional<HTMLInputElement>("recovery-confirm-pin"),
+    btnDoRecoverPin: optional<HTMLButtonElement>("btn-do-recover-pin"),
+
     // Import dialog
     importModal: optional("import-modal"),
     importDropzone: required("import-dropzone"),

@@ -1,3 +1,4 @@
+import { els } from "./elements";
 import { notify } from "./notify";
 import { showWorkspace } from "./lock";
 
@@ -6,20 +7,15 @@ export type KeyOccasion = "unlock" | "pin-change";
 
 let occasion: KeyOccasion = "unlock";
 
-function dialog(): HTMLElement | null {
-  return document.getElementById("emergency-key-modal");
-}
-
 /** Puts a new recovery key in the dialog and opens it. */
 export function showEmergencyKey(key: string, why: KeyOccasion): void {
-  const display = document.getElementById("display-emergency-key");
-  if (display) display.textContent = key;
+  if (els.displayEmergencyKey) els.displayEmergencyKey.textContent = key;
   occasion = why;
-  dialog()?.classList.add("active");
+  els.emergencyKeyModal?.classList.add("active");
 }
 
 export async function copyEmergencyKey(): Promise<void> {
-  const key = document.getElementById("display-emergency-key")?.textContent ?? "";
+  const key = els.displayEmergencyKey?.textContent ?? "";
   try {
     await navigator.clipboard.writeText(key);
   } catch (err) {
@@ -32,7 +28,7 @@ export async function copyEmergencyKey(): Promise<void> {
 
 /** The dialog's only way out. */
 export function confirmEmergencyKey(): void {
-  dialog()?.classList.remove("active");
+  els.emergencyKeyModal?.classList.remove("active");
   // After a PIN change the workspace is already shown behind the dialog.
   if (occasion === "pin-change") return;
   notify("Welcome to Selvaris Diviv!", "success");
@@ -44,5 +40,5 @@ export function confirmEmergencyKey(): void {
  * auto-lock must not leave the recovery key on the unlock screen for anyone to read.
  */
 export function closeKeyOfPinChange(): void {
-  if (occasion === "pin-change") dialog()?.classList.remove("active");
+  if (occasion === "pin-change") els.emergencyKeyModal?.classList.remove("active");
 }

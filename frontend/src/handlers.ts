@@ -122,11 +122,11 @@ export function registerHandlers(): void {
   document.addEventListener("keydown", handleEscapeKey);
 
   // 20. Emergency-key dialog.
-  onClick(document.getElementById("btn-copy-emergency-key"), () => void copyEmergencyKey());
-  onClick(document.getElementById("btn-confirm-emergency-key"), () => confirmEmergencyKey());
+  onClick(els.btnCopyEmergencyKey, () => void copyEmergencyKey());
+  onClick(els.btnConfirmEmergencyKey, () => confirmEmergencyKey());
 
   // 21. PIN reset by emergency key.
-  onClick(document.getElementById("btn-forgot-pin"), () => openRecovery());
-  onClick(document.getElementById("recovery-btn-close"), () => closeRecovery());
-  onClick(document.getElementById("btn-do-recover-pin"), () => void resetPinWithKey());
+  onClick(els.btnForgotPin, () => openRecovery());
+  onClick(els.recoveryBtnClose, () => closeRecovery());
+  onClick(els.btnDoRecoverPin, () => void resetPinWithKey());
 }

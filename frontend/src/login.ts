@@ -7,16 +7,19 @@ import { CANARY_KEY, migrateLegacyKeys, state, storedText } from "./store";
  */
 export function showLoginMode(): void {
   migrateLegacyKeys();
-  if (storedText(CANARY_KEY) !== null) {
-    state.isSettingUpPIN = false;
-    els.loginTitle.textContent = "Enter Master PIN";
-    els.loginSubtitle.textContent = "Enter your 4-digit PIN to decrypt your credentials.";
-  } else {
-    state.isSettingUpPIN = true;
-    state.pinSetupStep = 1;
-    els.loginTitle.textContent = "Create Master PIN";
-    els.loginSubtitle.textContent = "Enter a 4-digit PIN to encrypt your local database.";
-  }
+  if (storedText(CANARY_KEY) === null) return startPinSetup();
+  state.isSettingUpPIN = false;
+  els.loginTitle.textContent = "Enter Master PIN";
+  els.loginSubtitle.textContent = "Enter your 4-digit PIN to decrypt your credentials.";
+  clearPinEntry();
+}
+
+/** First-run setup from its first step, also where a mismatched confirmation starts over. */
+export function startPinSetup(): void {
+  state.isSettingUpPIN = true;
+  state.pinSetupStep = 1;
+  els.loginTitle.textContent = "Create Master PIN";
+  els.loginSubtitle.textContent = "Enter a 4-digit PIN to encrypt your local database.";
   clearPinEntry();
 }
 

@@ -2,7 +2,7 @@ import { showEmergencyKey } from "./emergency-dialog";
 import { newEmergencyKey } from "./emergency-key";
 import { els } from "./elements";
 import { showWorkspace } from "./lock";
-import { clearPinEntry, renderPinDots, showLoginMode } from "./login";
+import { clearPinEntry, renderPinDots, showLoginMode, startPinSetup } from "./login";
 import { notify } from "./notify";
 import { openStoredList } from "./pin-records";
 import { envelopeToText, openEnvelope, sealText } from "./sealing";
@@ -22,16 +22,13 @@ const PIN_LENGTH = 4;
 const ATTEMPT_DELAY_MS = 150;
 const WRONG_PIN_MS = 400;
 
-function isOpen(id: string): boolean {
-  return document.getElementById(id)?.classList.contains("active") ?? false;
-}
-
 /**
  * Keyboard PIN entry, on every key press in the page. Keys typed into the recovery dialog
  * stay there: a digit in its key field must never start an unlock behind it.
  */
 export function handlePinKey(event: KeyboardEvent): void {
-  if (state.isAuthenticated || els.pinModal?.classList.contains("active") || isOpen("recovery-modal")) return;
+  if (state.isAuthenticated) return;
+  if (els.pinModal?.classList.contains("active") || els.recoveryModal?.classList.contains("active")) return;
   const key = event.key;
   if (key.length === 1 && key >= "0" && key <= "9") appendPinDigit(key);
   else if (key === "Backspace") erasePinDigit();
@@ -68,10 +65,7 @@ async function completePinEntry(pin: string): Promise<void> {
     await createVault(pin);
   } else {
     notify("PINs do not match. Please start over.", "error");
-    state.pinSetupStep = 1;
-    els.loginTitle.textContent = "Create Master PIN";
-    els.loginSubtitle.textContent = "Enter a 4-digit PIN to encrypt your local database.";
-    clearPinEntry();
+    startPinSetup();
   }
 }
 

@@ -1,26 +1,20 @@
 import { showEmergencyKey } from "./emergency-dialog";
 import { newEmergencyKey, normaliseTypedKey } from "./emergency-key";
+import { els } from "./elements";
 import { notify } from "./notify";
 import { FOUR_DIGITS, openStoredList, sealVaultRecords, writeRecordsOrRestore } from "./pin-records";
 import { openEnvelope } from "./sealing";
 import { RECOVERY_KEY, state, storedText } from "./store";
 
-const FIELD_IDS = ["recovery-key-input", "recovery-new-pin", "recovery-confirm-pin"] as const;
-
-function fieldValue(id: string): string {
-  return (document.getElementById(id) as HTMLInputElement | null)?.value ?? "";
-}
-
 export function openRecovery(): void {
-  for (const id of FIELD_IDS) {
-    const field = document.getElementById(id) as HTMLInputElement | null;
+  for (const field of [els.recoveryKeyInput, els.recoveryNewPin, els.recoveryConfirmPin]) {
     if (field) field.value = "";
   }
-  document.getElementById("recovery-modal")?.classList.add("active");
+  els.recoveryModal?.classList.add("active");
 }
 
 export function closeRecovery(): void {
-  document.getElementById("recovery-modal")?.classList.remove("active");
+  els.recoveryModal?.classList.remove("active");
 }
 
 /**
@@ -28,9 +22,9 @@ export function closeRecovery(): void {
  * everything is sealed under the new PIN and a new key before the first write.
  */
 export async function resetPinWithKey(): Promise<void> {
-  const key = normaliseTypedKey(fieldValue("recovery-key-input"));
-  const newPin = fieldValue("recovery-new-pin").trim();
-  const confirmPin = fieldValue("recovery-confirm-pin").trim();
+  const key = normaliseTypedKey(els.recoveryKeyInput?.value ?? "");
+  const newPin = (els.recoveryNewPin?.value ?? "").trim();
+  const confirmPin = (els.recoveryConfirmPin?.value ?? "").trim();
   if (key === "") return notify("Enter your Emergency Key.", "error");
   if (!FOUR_DIGITS.test(newPin)) return notify("The new PIN must be 4 numeric digits.", "error");
   if (confirmPin !== newPin) return notify("New PINs do not match.", "error");
