@@ -1,14 +1,8 @@
-import { afterEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { rateValue } from "../src/strength";
-import { openPage, type PageSession } from "./support/browser";
+import { openPage } from "./support/browser";
 import { loginTitle, storedItems, toast } from "./support/vault";
-
-let session: PageSession | undefined;
-afterEach(async () => {
-  await session?.close();
-  session = undefined;
-});
 
 const PIN = "4711";
 
@@ -37,8 +31,7 @@ async function addThroughForm(page: Page, kind: string, fields: Record<string, s
 
 describe("credential editor in Chromium", () => {
   it("adds one item of each kind through the form; they survive a lock", async () => {
-    session = await openPage();
-    const { page, baseUrl, consoleErrors } = session;
+    const { page, baseUrl, consoleErrors } = await openPage();
     await page.goto(baseUrl);
     await loginTitle(page, "Create Master PIN");
     await page.keyboard.type(PIN);

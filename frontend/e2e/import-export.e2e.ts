@@ -1,16 +1,10 @@
-import { afterEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { readFile } from "node:fs/promises";
 import { csvToCredentials } from "../src/import-model";
 import { CheckText, type Credential } from "../src/store";
 import { nodeVault } from "../tests/support/pin-flows";
-import { openPage, type PageSession } from "./support/browser";
-import { openStoredVault, storedItems, toast } from "./support/vault";
-
-let session: PageSession | undefined;
-afterEach(async () => {
-  await session?.close();
-  session = undefined;
-});
+import { openPage } from "./support/browser";
+import { storedItems, toast, unlockStoredVault } from "./support/vault";
 
 const PIN = "2580";
 const ITEMS = [{ id: "ov-1", type: "database", title: "Prod", value: "s3cret", dbHost: "db.local", dbPort: 5432, dbName: "app", dbUser: "admin" }];
@@ -28,8 +22,7 @@ const pick = (c: Partial<Credential>) => FIELDS.map((f) => String(c[f] ?? ""));
 
 describe("import and export in Chromium", () => {
   it("imports a CSV file, exports the vault through the host and reads back the same records", async () => {
-    session = await openPage();
-    const { page, baseUrl, consoleErrors } = session;
+    const { page, baseUrl, consoleErrors } = await openPage();
     // The desktop host's bridge, standing in: it keeps what the page asks it to save.
     await page.addInitScript(() => {
       const saved: Array<[string, string]> = [];
@@ -38,9 +31,7 @@ describe("import and export in Chromium", () => {
         host: { main: { App: { SaveFile: async (name: string, csv: string) => (saved.push([name, csv]), `/home/ana/${name}`) } } },
       });
     });
-    await openStoredVault(page, baseUrl, vault.records);
-    await page.keyboard.type(PIN);
-    await page.waitForSelector("#app-container.active");
+    await unlockStoredVault(page, baseUrl, vault);
 
     await page.click("#btn-import");
     await page.setInputFiles("#import-file-input", { name: "vault.csv", mimeType: "text/csv", buffer: Buffer.from(CSV, "utf8") });

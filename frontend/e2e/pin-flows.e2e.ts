@@ -1,15 +1,10 @@
-import { afterEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { CheckText } from "../src/store";
-import { nodeOpen, nodeSeal } from "../tests/support/node-seal";
-import { openPage, type PageSession } from "./support/browser";
+import { nodeOpen } from "../tests/support/node-seal";
+import { nodeVault } from "../tests/support/pin-flows";
+import { openPage } from "./support/browser";
 import { loginTitle, openStoredVault, toast } from "./support/vault";
-
-let session: PageSession | undefined;
-afterEach(async () => {
-  await session?.close();
-  session = undefined;
-});
 
 const stored = (page: Page) => page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
 const isActive = (page: Page, id: string) => page.evaluate((i) => document.getElementById(i)!.classList.contains("active"), id);
@@ -42,8 +37,7 @@ async function unlock(page: Page, pin: string): Promise<void> {
 
 describe("PIN flows in Chromium", () => {
   it("first run, lock, unlock, auto-lock, reset by key, PIN change", async () => {
-    session = await openPage();
-    const { page, baseUrl, consoleErrors, context } = session;
+    const { page, baseUrl, consoleErrors, context } = await openPage();
     await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: baseUrl });
     await page.clock.install();
     await page.goto(baseUrl);
@@ -135,15 +129,10 @@ describe("PIN flows in Chromium", () => {
   });
 
   it("a vault sealed by Node keeps its list through a PIN change", async () => {
-    session = await openPage();
-    const { page, baseUrl, consoleErrors } = session;
+    const { page, baseUrl, consoleErrors } = await openPage();
     const items = [{ id: "ov-1", type: "apikey", title: "Ключ ✓", value: "tok", extra: 1 }];
     await page.clock.install();
-    await openStoredVault(page, baseUrl, {
-      selvaris_canary: JSON.stringify(nodeSeal(CheckText, "2580")),
-      selvaris_encrypted_db: JSON.stringify(nodeSeal(JSON.stringify(items), "2580")),
-      selvaris_recovery_enc: JSON.stringify(nodeSeal("2580", "SELV-AAAA-BBBB-CCCC-DDDD")),
-    });
+    await openStoredVault(page, baseUrl, nodeVault("2580", "SELV-AAAA-BBBB-CCCC-DDDD", items, CheckText).records);
     await unlock(page, "2580");
     await page.click("#btn-change-pin");
     await page.fill("#pin-setup-1", "0852");

@@ -1,20 +1,13 @@
-import { afterEach, describe, expect, it } from "vitest";
-import { openPage, type PageSession } from "./support/browser";
+import { describe, expect, it } from "vitest";
+import { openPage } from "./support/browser";
 import { loginTitle } from "./support/vault";
-
-let session: PageSession | undefined;
-afterEach(async () => {
-  await session?.close();
-  session = undefined;
-});
 
 describe("start-up in Chromium", () => {
   it.each([
     ["dark", true],
     ["light", false],
   ] as const)("first run with a %s preference", async (colorScheme, dark) => {
-    session = await openPage({ colorScheme });
-    const { page, baseUrl, consoleErrors, blocked } = session;
+    const { page, baseUrl, consoleErrors, blocked } = await openPage({ colorScheme });
     await page.goto(baseUrl);
     await page.waitForFunction(() => localStorage.getItem("selvaris_theme") !== null);
 
@@ -30,8 +23,7 @@ describe("start-up in Chromium", () => {
   });
 
   it("toggles the theme with its notification", async () => {
-    session = await openPage({ colorScheme: "dark" });
-    const { page, baseUrl, consoleErrors } = session;
+    const { page, baseUrl, consoleErrors } = await openPage({ colorScheme: "dark" });
     await page.goto(baseUrl);
     await page.waitForFunction(() => localStorage.getItem("selvaris_theme") === "dark");
 
@@ -50,8 +42,7 @@ describe("start-up in Chromium", () => {
   });
 
   it("shows the fallback brand image when logo.png fails, except in the About dialog", async () => {
-    session = await openPage();
-    const { page, baseUrl } = session;
+    const { page, baseUrl } = await openPage();
     await page.route("**/logo.png", (route) => route.fulfill({ status: 404, body: "" }));
     await page.goto(baseUrl);
     // The fallback is a second load, started by the first one's failure.
@@ -72,8 +63,7 @@ describe("start-up in Chromium", () => {
   });
 
   it("keeps Tab on the unlock screen, out of every closed dialog and the workspace", async () => {
-    session = await openPage();
-    const { page, baseUrl } = session;
+    const { page, baseUrl } = await openPage();
     await page.goto(baseUrl);
     await page.waitForFunction(() => localStorage.getItem("selvaris_theme") !== null);
     const reached = new Set<string>();

@@ -1,15 +1,9 @@
-import { afterEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { CheckText, type Credential } from "../src/store";
 import { nodeVault } from "../tests/support/pin-flows";
-import { openPage, type PageSession } from "./support/browser";
-import { loginTitle, openStoredVault } from "./support/vault";
-
-let session: PageSession | undefined;
-afterEach(async () => {
-  await session?.close();
-  session = undefined;
-});
+import { openPage } from "./support/browser";
+import { loginTitle, unlockStoredVault } from "./support/vault";
 
 const style = (page: Page, selector: string, prop: string, pseudo?: string) =>
   page.evaluate(
@@ -35,8 +29,7 @@ const vault = nodeVault(
 
 describe("style sheet rules the page relies on", () => {
   it("visibility, themes, the fixed unlock look and the stacking of notifications", async () => {
-    session = await openPage({ colorScheme: "light" });
-    const { page, baseUrl, consoleErrors } = session;
+    const { page, baseUrl, consoleErrors } = await openPage({ colorScheme: "light" });
     await page.goto(baseUrl);
     await loginTitle(page, "Create Master PIN");
     expect(await page.evaluate(() => document.documentElement.classList.contains("dark"))).toBe(false);
@@ -89,8 +82,7 @@ describe("style sheet rules the page relies on", () => {
   });
 
   it("keypad presses, the backdrop blur and the dark accents of the unlock screen", async () => {
-    session = await openPage({ colorScheme: "dark" });
-    const { page, baseUrl, consoleErrors } = session;
+    const { page, baseUrl, consoleErrors } = await openPage({ colorScheme: "dark" });
     await page.goto(baseUrl);
     await loginTitle(page, "Create Master PIN");
     await still(page);
@@ -122,12 +114,9 @@ describe("style sheet rules the page relies on", () => {
   });
 
   it("workspace, cards, meter and generator in both widths and themes", async () => {
-    session = await openPage({ colorScheme: "dark" });
-    const { page, baseUrl, consoleErrors } = session;
+    const { page, baseUrl, consoleErrors } = await openPage({ colorScheme: "dark" });
     await page.setViewportSize({ width: 1280, height: 800 });
-    await openStoredVault(page, baseUrl, vault.records);
-    await page.keyboard.type(PIN);
-    await page.waitForSelector("#app-container.active");
+    await unlockStoredVault(page, baseUrl, vault);
     await still(page);
 
     // Dark theme: the sun shows in both toggles, the crescent in neither; dark variants apply.

@@ -1,15 +1,9 @@
-import { afterEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { CheckText, type Credential } from "../src/store";
 import { nodeVault } from "../tests/support/pin-flows";
-import { openPage, type PageSession } from "./support/browser";
-import { openStoredVault, toast } from "./support/vault";
-
-let session: PageSession | undefined;
-afterEach(async () => {
-  await session?.close();
-  session = undefined;
-});
+import { openPage } from "./support/browser";
+import { toast, unlockStoredVault } from "./support/vault";
 
 const PIN = "3690";
 const SHARED = "Sh4red!Secret";
@@ -29,8 +23,7 @@ const counters = (page: Page) =>
 
 describe("workspace in Chromium", () => {
   it("search, categories, audit, reveal, copy with clearing, and card links", async () => {
-    session = await openPage();
-    const { page, context, baseUrl, consoleErrors } = session;
+    const { page, context, baseUrl, consoleErrors } = await openPage();
     await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: baseUrl });
     // The shell's page runtime, standing in: it keeps the addresses it is asked to open.
     await page.addInitScript(() => {
@@ -38,9 +31,7 @@ describe("workspace in Chromium", () => {
       Object.assign(window, { openedUrls: opened, shell: { openURL: (url: string) => void opened.push(url) } });
     });
     await page.clock.install();
-    await openStoredVault(page, baseUrl, vault.records);
-    await page.keyboard.type(PIN);
-    await page.waitForSelector("#app-container.active");
+    await unlockStoredVault(page, baseUrl, vault);
 
     expect(await counters(page)).toEqual(["4", "2", "1", "1", "3"]);
     expect(await text(page, "#filters-summary")).toBe("Showing 4 items");

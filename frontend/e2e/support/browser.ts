@@ -1,4 +1,5 @@
 import { chromium, type BrowserContext, type Page } from "playwright-core";
+import { onTestFinished } from "vitest";
 import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -12,38 +13,38 @@ export interface PageSession {
   consoleErrors: string[];
   /** Addresses the page asked for that were aborted (anything not on loopback). */
   blocked: string[];
-  close: () => Promise<void>;
 }
 
 /**
  * Starts Debian's Chromium headless with a fresh profile, serves frontend/dist on
  * loopback and aborts every other request, so the page never reaches the network.
+ * Browser, server and profile go when the calling test finishes, whatever its outcome.
  */
 export async function openPage(opts: { colorScheme?: "dark" | "light" } = {}): Promise<PageSession> {
   const server = await serveDist();
   const profile = await mkdtemp(join(tmpdir(), "diviv-chromium-"));
-  // A fresh profile is only possible through a persistent context: launch() refuses --user-data-dir.
-  let context: BrowserContext;
-  try {
-    context = await chromium.launchPersistentContext(profile, {
-      executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
-      headless: true,
-      colorScheme: opts.colorScheme ?? "dark",
-      args: [
-        "--no-sandbox",
-        "--disable-gpu",
-        "--disable-quic",
-        "--no-first-run",
-        "--disable-background-networking",
-        "--disable-component-update",
-        "--disable-sync",
-      ],
-    });
-  } catch (err) {
+  let context: BrowserContext | undefined;
+  // Registered before the launch, so a failed one still gives back the server and the profile.
+  onTestFinished(async () => {
+    await context?.close();
     await server.close();
     await rm(profile, { recursive: true, force: true });
-    throw err;
-  }
+  });
+  // A fresh profile is only possible through a persistent context: launch() refuses --user-data-dir.
+  context = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
+    headless: true,
+    colorScheme: opts.colorScheme ?? "dark",
+    args: [
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
+  });
   const blocked: string[] = [];
   await context.route("**/*", (route) => {
     const url = route.request().url();
@@ -67,10 +68,5 @@ export async function openPage(opts: { colorScheme?: "dark" | "light" } = {}): P
     baseUrl: server.url,
     consoleErrors,
     blocked,
-    close: async () => {
-      await context.close();
-      await server.close();
-      await rm(profile, { recursive: true, force: true });
-    },
   };
 }

@@ -1,6 +1,7 @@
 import type { Page } from "playwright-core";
 import type { Credential } from "../../src/store";
 import { nodeOpen } from "../../tests/support/node-seal";
+import type { SealedVault } from "../../tests/support/pin-flows";
 
 /** Waits for a notification of that kind holding the text. */
 export async function toast(page: Page, kind: string, text: string): Promise<void> {
@@ -24,4 +25,11 @@ export async function openStoredVault(page: Page, baseUrl: string, records: Reco
   await page.evaluate((r) => Object.entries(r).forEach(([k, v]) => localStorage.setItem(k, v)), records);
   await page.reload();
   await loginTitle(page, "Enter Master PIN");
+}
+
+/** Opens the page on a sealed vault and types its PIN, waiting for the workspace. */
+export async function unlockStoredVault(page: Page, baseUrl: string, vault: SealedVault): Promise<void> {
+  await openStoredVault(page, baseUrl, vault.records);
+  await page.keyboard.type(vault.pin);
+  await page.waitForSelector("#app-container.active");
 }
