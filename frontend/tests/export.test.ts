@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { bootPage } from "./support/page";
+import { bootPage, unlockedState } from "./support/page";
 import { el, settle, watchToasts } from "./support/pin-flows";
 
 const ITEMS = [{ id: "ov-1", type: "password", title: "Mail <b>", value: 'p"w', updatedAt: "2026-01-01T00:00:00.000Z" }];
@@ -10,8 +10,7 @@ const CSV =
 const NAME = "selvaris-vault-export-2026-03-09.csv";
 
 async function openVault(): Promise<void> {
-  const { state } = await import("../src/store");
-  Object.assign(state, { isAuthenticated: true, currentPIN: "2580", items: structuredClone(ITEMS) });
+  await unlockedState(ITEMS, "2580");
 }
 
 /** Stands in for the browser's object URLs and the link's click, which jsdom has not. */

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { CheckText } from "../src/store";
 import { nodeOpen, nodeSeal } from "./support/node-seal";
-import { bootPage } from "./support/page";
+import { bootPage, unlockedState } from "./support/page";
 import { el, isActive, nodeVault, press, refuseWrite, settle, storeSnapshot, until, watchToasts } from "./support/pin-flows";
 
 const PIN = "2580";
@@ -21,8 +21,7 @@ let state: typeof import("../src/store").state;
 
 beforeEach(async () => {
   await bootPage({ storage: { ...vault.records, ...LEGACY } });
-  ({ state } = await import("../src/store"));
-  Object.assign(state, { isAuthenticated: true, currentPIN: PIN, items: structuredClone(ITEMS) });
+  state = await unlockedState(ITEMS, PIN);
   el("btn-import").click();
 });
 

@@ -1,15 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { formatLockTime } from "../src/lock";
-import { bootPage } from "./support/page";
+import { bootPage, unlockedState } from "./support/page";
 import { el, entry, isActive, typeKeys, useFakeClock, watchToasts } from "./support/pin-flows";
 
 const ITEMS = [{ id: "ov-1", type: "password", title: "Mail", value: "pw" }];
 
 /** An open vault without derivations: the state an unlock leaves, then the workspace. */
 async function openVault() {
-  const { state } = await import("../src/store");
+  const state = await unlockedState(ITEMS, "2580");
   const lock = await import("../src/lock");
-  Object.assign(state, { isAuthenticated: true, currentPIN: "2580", items: [...ITEMS] });
   typeKeys("2580"); // ignored: the vault is open
   lock.showWorkspace();
   return { state, lock };

@@ -69,10 +69,16 @@ export async function bootPage(opts: BootOptions = {}): Promise<void> {
   if (!opts.deferStart) document.dispatchEvent(new Event("DOMContentLoaded"));
 }
 
-/** An open vault as an unlock leaves it, without the derivations; gives the page's state. */
-export async function showOpenVault(items: Credential[], pin: string) {
+/** The state an unlock leaves, without the derivations or the workspace; gives the page's state. */
+export async function unlockedState(items: Credential[], pin: string) {
   const { state } = await import("../../src/store");
   Object.assign(state, { isAuthenticated: true, currentPIN: pin, items: structuredClone(items) });
+  return state;
+}
+
+/** An open vault as an unlock leaves it, without the derivations; gives the page's state. */
+export async function showOpenVault(items: Credential[], pin: string) {
+  const state = await unlockedState(items, pin);
   (await import("../../src/lock")).showWorkspace();
   return state;
 }
