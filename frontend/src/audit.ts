@@ -56,6 +56,17 @@ export function reusedValues(items: readonly Credential[]): Set<string> {
   return reused;
 }
 
+// Each item's verdict while its value stays the same: every refresh audits the whole list.
+const verdicts = new WeakMap<Credential, { value: string; verdict: AuditVerdict }>();
+
+function itemVerdict(item: Credential & { value: string }): AuditVerdict {
+  const known = verdicts.get(item);
+  if (known && known.value === item.value) return known.verdict;
+  const verdict = auditValue(item.value);
+  verdicts.set(item, { value: item.value, verdict });
+  return verdict;
+}
+
 /**
  * What a card's risk line reports: an empty value alone, otherwise the weakness reason first
  * and reuse second. Empty exactly when the item is not in the audit list.
@@ -63,7 +74,7 @@ export function reusedValues(items: readonly Credential[]): Set<string> {
 export function riskReasons(item: Credential, reused: ReadonlySet<string>): string[] {
   if (!item.value) return [NO_VALUE_REASON];
   const reasons: string[] = [];
-  const verdict = auditValue(item.value);
+  const verdict = itemVerdict(item as Credential & { value: string });
   if (verdict.isWeak) reasons.push(verdict.reason);
   if (reused.has(item.value)) reasons.push(REUSED_REASON);
   return reasons;

@@ -39,11 +39,24 @@ function isSearching(query: string): boolean {
   return query.trim() !== "";
 }
 
+// Each item's searched fields in small letters, while the fields stay the same: every keystroke
+// searches the whole list.
+const lowered = new WeakMap<Credential, { fields: string[]; lower: string[] }>();
+
+function loweredFields(item: Credential): string[] {
+  const fields = searchedFields(item);
+  const known = lowered.get(item);
+  if (known && known.fields.length === fields.length && known.fields.every((field, i) => field === fields[i])) return known.lower;
+  const lower = fields.map((field) => field.toLowerCase());
+  lowered.set(item, { fields, lower });
+  return lower;
+}
+
 /** The items that hold the query, untrimmed and in any letter case, in one of their searched fields. */
 export function searchItems(items: readonly Credential[], query: string): Credential[] {
   if (!isSearching(query)) return [...items];
   const needle = query.toLowerCase();
-  return items.filter((item) => searchedFields(item).some((field) => field.toLowerCase().includes(needle)));
+  return items.filter((item) => loweredFields(item).some((field) => field.includes(needle)));
 }
 
 /** A map, not a record: a kind text from a file may be any text, "__proto__" included. */
@@ -53,7 +66,7 @@ export function kindCounts(items: readonly Credential[]): Map<string, number> {
   return counts;
 }
 
-/** Everything one refresh derives, from the whole list and nothing cached. */
+/** Everything one refresh derives, from the whole list (only per-item texts are remembered). */
 export function workspaceView(items: readonly Credential[], category: string, query: string): WorkspaceView {
   const reused = reusedValues(items);
   const audit = auditList(items, reused);
