@@ -17,10 +17,23 @@ const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/cs
 export const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 export const fmt = (x, width = 7) => x.toFixed(1).padStart(width);
 
+/** In the harness page: one key derivation as the page's sealing pays it, the benches' floor. */
+async function deriveKeyOnce() {
+  const base = await crypto.subtle.importKey("raw", new TextEncoder().encode("2580"), "PBKDF2", false, ["deriveKey"]);
+  await crypto.subtle.deriveKey(
+    { name: "PBKDF2", salt: crypto.getRandomValues(new Uint8Array(16)), iterations: 100000, hash: "SHA-256" },
+    base,
+    { name: "AES-GCM", length: 256 },
+    false,
+    ["encrypt", "decrypt"],
+  );
+}
+
 /** The harness page: the app in a same-origin frame, driven by `harness(options)`. */
 export function harnessPage(harness, options, frameStyle = "width:1280px;height:800px") {
   return `<!doctype html><meta charset="utf-8"><iframe style="${frameStyle}"></iframe>
 <script>
+${deriveKeyOnce.toString()}
 ${harness.toString()}
 ${harness.name}(${JSON.stringify(options)})
   .then((r) => fetch("/result", { method: "POST", body: JSON.stringify(r) }))

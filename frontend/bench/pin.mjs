@@ -50,16 +50,7 @@ async function harness({ rounds, firstRuns }) {
   };
   const derive = async (n) => {
     const t0 = performance.now();
-    for (let i = 0; i < n; i++) {
-      const base = await crypto.subtle.importKey("raw", new TextEncoder().encode("2580"), "PBKDF2", false, ["deriveKey"]);
-      await crypto.subtle.deriveKey(
-        { name: "PBKDF2", salt: crypto.getRandomValues(new Uint8Array(16)), iterations: 100000, hash: "SHA-256" },
-        base,
-        { name: "AES-GCM", length: 256 },
-        false,
-        ["encrypt", "decrypt"],
-      );
-    }
+    for (let i = 0; i < n; i++) await deriveKeyOnce();
     return performance.now() - t0;
   };
 
