@@ -45,7 +45,8 @@ function parseTemplate(texts: CardTexts): Template {
   });
   const holder = document.createElement("template");
   holder.innerHTML = `<div class="credential-card" data-id="">${cardMarkup(marked)}</div>`;
-  const card = holder.content.firstElementChild!;
+  // Copies within one document are far cheaper than imports from the template's own document.
+  const card = document.importNode(holder.content.firstElementChild!, true);
   const fills: Fill[] = [];
   const walker = document.createTreeWalker(card, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
@@ -83,7 +84,7 @@ export function buildCard(className: string, dataId: string, texts: CardTexts): 
   const shape = cardShape(texts);
   let template = templates.get(shape);
   if (!template) templates.set(shape, (template = parseTemplate(texts)));
-  const card = document.importNode(template.card, true) as HTMLElement;
+  const card = template.card.cloneNode(true) as HTMLElement;
   card.setAttribute("class", className);
   card.setAttribute("data-id", dataId);
   const nodes = template.fills.map(({ path }) => {

@@ -9,10 +9,14 @@ import type { Credential } from "./store";
 
 const CLIPBOARD_CLEAR_MS = 30_000;
 
-/** An item's card and what it was built from: the item's members it shows, then its risk line. */
+/** The members of an item that its card shows. */
+const SHOWN_MEMBERS = ["type", "id", "title", "value", "notes", "website", "username", "dbHost", "dbPort", "dbName", "dbUser"] as const;
+
+/** An item's card and what it was built from: the members it shows and its risk reasons. */
 interface ItemCard {
   card: HTMLElement;
-  inputs: readonly unknown[];
+  members: unknown[];
+  risk: readonly string[];
 }
 
 /**
@@ -26,13 +30,10 @@ const revealed = new Set<HTMLElement>();
 /** Grids that have their one click handler for every card button. */
 const listening = new WeakSet<HTMLElement>();
 
-function cardInputs(item: Credential, risk: readonly string[]): unknown[] {
-  const { type, id, title, value, notes, website, username, dbHost, dbPort, dbName, dbUser } = item;
-  return [type, id, title, value, notes, website, username, dbHost, dbPort, dbName, dbUser, risk.join("\n")];
-}
-
-function sameInputs(a: readonly unknown[], b: readonly unknown[]): boolean {
-  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+/** Whether the card still shows the item as it is; the audit gives unchanged reasons as the same array. */
+function showsItem(known: ItemCard, item: Credential, risk: readonly string[]): boolean {
+  if (known.risk !== risk) return false;
+  for (let i = 0; i < SHOWN_MEMBERS.length; i++) if (known.members[i] !== item[SHOWN_MEMBERS[i]!]) return false;
   return true;
 }
 
@@ -72,9 +73,9 @@ function placeCards(grid: HTMLElement, cards: readonly HTMLElement[], kept: Read
 /**
  * Shows the list as cards, every value masked, as if the grid were rebuilt whole. `reused`
  * comes from the whole list: a value reused by an item that is filtered out still counts.
- * An unchanged item keeps its card while it stays in the grid; a card that a refresh took
- * out never comes back (its item gets a copy), so the buttons of a removed card stay dead,
- * and neither does one holding the focus, which a rebuild would drop.
+ * An unchanged item keeps its card, also when it comes back after a search or category left
+ * it out; while it is out of the grid its buttons get no click. A card holding the focus is
+ * built anew, so the focus leaves it as it leaves a rebuilt grid.
  */
 export function renderCards(list: readonly Credential[], reused: ReadonlySet<string>): void {
   const grid = els.credentialsGrid;
@@ -88,19 +89,18 @@ export function renderCards(list: readonly Credential[], reused: ReadonlySet<str
   const cards: HTMLElement[] = [];
   const kept = new Set<Node>();
   for (const item of list) {
-    const reasons = riskReasons(item, reused);
-    const inputs = cardInputs(item, reasons);
+    const risk = riskReasons(item, reused);
     const known = itemCards.get(item);
     let card: HTMLElement;
-    if (known && sameInputs(known.inputs, inputs)) {
+    if (known && showsItem(known, item, risk)) {
       card = known.card;
-      if (card.parentNode !== grid || kept.has(card) || (focused !== null && card.contains(focused))) {
+      if (kept.has(card) || (focused !== null && card.contains(focused))) {
         card = card.cloneNode(true) as HTMLElement;
         known.card = card;
       }
     } else {
-      card = buildCard(`credential-card card-${item.type}`, item.id, cardTexts(item, reasons));
-      itemCards.set(item, { card, inputs });
+      card = buildCard(`credential-card card-${item.type}`, item.id, cardTexts(item, risk));
+      itemCards.set(item, { card, members: SHOWN_MEMBERS.map((name) => item[name]), risk });
     }
     kept.add(card);
     cards.push(card);

@@ -477,31 +477,20 @@ describe("refreshes that keep unchanged cards", () => {
     await rebuilt();
   });
 
-  it.each<[string, () => void]>([
-    [
-      "filtered out and shown again",
-      () => {
-        search("beta");
-        search("");
-      },
-    ],
-    [
-      "deleted",
-      () => {
-        state.items = state.items.slice(1);
-        search("");
-      },
-    ],
-  ])("the buttons of a card that a refresh took out do nothing once it is %s", async (_what, refresh) => {
+  it.each<[string, () => void, () => void]>([
+    ["filtered out", () => search("beta"), () => search("")],
+    ["deleted", () => ((state.items = state.items.slice(1)), search("")), () => {}],
+  ])("the buttons of a card that a refresh took out do nothing: %s", async (_what, takeOut, putBack) => {
     const old = card(0);
     const buttons = Array.from(old.querySelectorAll<HTMLButtonElement>("button"));
-    refresh();
+    takeOut();
     expect(cards()).not.toContain(old);
     for (const b of buttons) b.click();
     await settle();
     expect(writeText).not.toHaveBeenCalled();
     expect([el("item-modal").classList.contains("active"), el("confirm-modal").classList.contains("active")]).toEqual([false, false]);
-    expect(grid().querySelectorAll(".field-value[data-password]:not(.masked)")).toHaveLength(0);
+    expect(old.querySelector(".field-value[data-password]")!.textContent).toBe(MASK);
+    putBack();
     await rebuilt();
   });
 
