@@ -1,6 +1,7 @@
 // What every page bench shares: a loopback server for the built page and a harness page, and
 // runs of that harness in headless Chromium and (when installed) in WebKitGTK's MiniBrowser,
-// the engine of the real window. A harness reports progress to /progress, asks /memory for the
+// the engine of the real window. A harness reports progress to /progress (a text, or JSON with
+// `text` and its figures `sofar`), asks /memory for the
 // page process's memory, and posts its figures to /result.
 import { spawn } from "node:child_process";
 import { existsSync, readdirSync, readFileSync } from "node:fs";
@@ -94,10 +95,13 @@ function descendants(root) {
 export async function benchServer({ harnessHtml, routes = {}, timeoutMs = 120_000 }) {
   let report = () => {};
   let memoryProbe = () => null;
+  // What a harness posted with its last progress: kept when the page stops answering (a web
+  // process that was killed, say), so the figures up to there are not lost.
+  let partial = {};
   let timer;
   const arm = () => {
     clearTimeout(timer);
-    timer = setTimeout(() => report({ error: `no progress within ${timeoutMs / 1000} s` }), timeoutMs);
+    timer = setTimeout(() => report({ ...partial, error: `no progress within ${timeoutMs / 1000} s` }), timeoutMs);
   };
   const server = createServer(async (req, res) => {
     const url = new URL(req.url ?? "/", "http://x");
@@ -108,7 +112,9 @@ export async function benchServer({ harnessHtml, routes = {}, timeoutMs = 120_00
       res.end();
       if (path === "/progress") {
         arm();
-        return console.log(`    ${body}`);
+        const { text, sofar } = body.startsWith("{") ? JSON.parse(body) : { text: body };
+        if (sofar) partial = sofar;
+        return text && console.log(`    ${text}`);
       }
       return report(JSON.parse(body));
     }
@@ -133,6 +139,7 @@ export async function benchServer({ harnessHtml, routes = {}, timeoutMs = 120_00
   const base = `http://127.0.0.1:${server.address().port}/`;
 
   async function run(start) {
+    partial = {};
     const result = new Promise((ok) => (report = ok));
     arm();
     const opened = await start(base + "bench.html");
@@ -146,46 +153,51 @@ export async function benchServer({ harnessHtml, routes = {}, timeoutMs = 120_00
     }
   }
 
-  /** Runs the harness in each engine in turn; `print(engine, result)` shows its figures. */
+  /** Runs the harness in each engine in turn (BENCH_ENGINES=chromium or webkit picks one). */
   async function inEngines(print) {
+    const only = process.env.BENCH_ENGINES;
     try {
-      const browser = await chromium.launch({
-        executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
-        headless: true,
-        args: ["--no-sandbox", "--disable-gpu", "--no-first-run"],
-      });
-      const context = await browser.newContext();
-      await context.route("**/*", (route) => (route.request().url().startsWith(base) ? route.continue() : route.abort()));
-      const cdp = await browser.newBrowserCDPSession();
-      const renderers = async () => {
-        const { processInfo } = await cdp.send("SystemInfo.getProcessInfo");
-        return largest(processInfo.filter((p) => p.type === "renderer").map((p) => p.id));
-      };
-      print(
-        `Chromium ${browser.version()}`,
-        await run(async (url) => {
-          await (await context.newPage()).goto(url);
-          return { memory: renderers, close: () => browser.close() };
-        }),
-      );
-
-      if (existsSync(MINIBROWSER)) {
-        print(
-          "WebKitGTK (MiniBrowser)",
-          await run(async (url) => {
-            // Its own display and profile; the web-font request fails offline like everywhere else.
-            const child = spawn("xvfb-run", ["-a", MINIBROWSER, "--private", url], { stdio: "ignore", detached: true });
-            const webProcesses = () =>
-              largest(descendants(child.pid).filter((p) => p.comm.startsWith("WebKitWebProces")).map((p) => p.pid));
-            return { memory: webProcesses, close: async () => process.kill(-child.pid, "SIGTERM") };
-          }),
-        );
-      } else {
-        console.log("WebKitGTK: MiniBrowser not installed, skipped");
-      }
+      if (!only || only === "chromium") await inChromium(print);
+      if (!only || only === "webkit") await inWebKit(print);
     } finally {
       server.close();
     }
+  }
+
+  async function inChromium(print) {
+    const browser = await chromium.launch({
+      executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
+      headless: true,
+      args: ["--no-sandbox", "--disable-gpu", "--no-first-run"],
+    });
+    const context = await browser.newContext();
+    await context.route("**/*", (route) => (route.request().url().startsWith(base) ? route.continue() : route.abort()));
+    const cdp = await browser.newBrowserCDPSession();
+    const renderers = async () => {
+      const { processInfo } = await cdp.send("SystemInfo.getProcessInfo");
+      return largest(processInfo.filter((p) => p.type === "renderer").map((p) => p.id));
+    };
+    print(
+      `Chromium ${browser.version()}`,
+      await run(async (url) => {
+        await (await context.newPage()).goto(url);
+        return { memory: renderers, close: () => browser.close() };
+      }),
+    );
+  }
+
+  async function inWebKit(print) {
+    if (!existsSync(MINIBROWSER)) return console.log("WebKitGTK: MiniBrowser not installed, skipped");
+    print(
+      "WebKitGTK (MiniBrowser)",
+      await run(async (url) => {
+        // Its own display and profile; the web-font request fails offline like everywhere else.
+        const child = spawn("xvfb-run", ["-a", MINIBROWSER, "--private", url], { stdio: "ignore", detached: true });
+        const webProcesses = () =>
+          largest(descendants(child.pid).filter((p) => p.comm.startsWith("WebKitWebProces")).map((p) => p.pid));
+        return { memory: webProcesses, close: async () => process.kill(-child.pid, "SIGTERM") };
+      }),
+    );
   }
 
   return { base, inEngines };

@@ -14,7 +14,7 @@ const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 5);
 async function vaultBench({ rounds, pin }) {
   const frame = document.querySelector("iframe");
   const idle = (ms) => new Promise((ok) => setTimeout(ok, ms));
-  const progress = (text) => fetch("/progress", { method: "POST", body: text });
+  const progress = (text) => fetch("/progress", { method: "POST", body: JSON.stringify({ text, sofar: out }) });
   const app = () => frame.contentDocument;
   const win = () => frame.contentWindow;
   const $ = (id) => app().getElementById(id);
@@ -43,6 +43,7 @@ async function vaultBench({ rounds, pin }) {
     const figure = (out.figures[name] ??= { ms: [], derive: [] });
     await idle(300);
     figure.ms.push(await flow());
+    await progress("");
     // Settled first: a derivation must not share the page with a step's leftovers.
     await idle(500);
     figure.derive.push(await derive());
@@ -121,20 +122,21 @@ async function vaultBench({ rounds, pin }) {
     await unlock();
     await until(() => $("count-all").textContent === String(count), `${count} items`);
   };
-  const search = (text) => async () => {
-    keepOpen();
-    const box = $("search-input");
-    const t0 = performance.now();
-    box.value = text;
-    box.dispatchEvent(new Event("input", { bubbles: true }));
-    return (await frames(2)) - t0;
-  };
-  const category = (id) => async () => {
+  /** A step the page takes at once: its script's time goes beside the figure's, under `name`. */
+  const scripted = (name, step) => async () => {
     keepOpen();
     const t0 = performance.now();
-    $(id).click();
+    step();
+    (out.figures[`  of which script: ${name}`] ??= { ms: [], derive: [] }).ms.push(performance.now() - t0);
     return (await frames(2)) - t0;
   };
+  const search = (name, text) =>
+    scripted(name, () => {
+      const box = $("search-input");
+      box.value = text;
+      box.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+  const category = (name, id) => scripted(name, () => $(id).click());
   const toastSeen = (text) =>
     new Promise((done) => {
       const container = $("toast-container");
@@ -197,20 +199,20 @@ async function vaultBench({ rounds, pin }) {
 
   await progress("memory at 100 cards");
   await open(100);
+  await memory("100 cards");
+
+  await progress("1,000 items: search");
+  await open(1000);
+  for (let i = 0; i < rounds; i++) {
+    await sample("search 'a', 1,000 items", search("search 'a', 1,000", "a"));
+    await sample("search cleared, 1,000 items", search("search cleared, 1,000", ""));
+  }
   // What no page work can go below: two frames after a step that changes nothing.
   for (let i = 0; i < rounds; i++) {
     await sample("two frames, nothing changed", async () => {
       const t0 = performance.now();
       return (await frames(2)) - t0;
     });
-  }
-  await memory("100 cards");
-
-  await progress("1,000 items: search");
-  await open(1000);
-  for (let i = 0; i < rounds; i++) {
-    await sample("search 'a', 1,000 items", search("a"));
-    await sample("search cleared, 1,000 items", search(""));
   }
 
   for (const size of [10000, 12000]) {
@@ -226,10 +228,10 @@ async function vaultBench({ rounds, pin }) {
     if (size === 10000) await memory("10,000 cards");
     await progress(`${n} items: search and categories`);
     for (let i = 0; i < rounds; i++) {
-      await sample(`search 'a', ${n} items`, search("a"));
-      await sample(`search cleared, ${n} items`, search(""));
-      await sample(`category all -> audit, ${n} items`, category("nav-health"));
-      await sample(`category audit -> all, ${n} items`, category("nav-all"));
+      await sample(`search 'a', ${n} items`, search(`search 'a', ${n}`, "a"));
+      await sample(`search cleared, ${n} items`, search(`search cleared, ${n}`, ""));
+      await sample(`category all -> audit, ${n} items`, category(`all -> audit, ${n}`, "nav-health"));
+      await sample(`category audit -> all, ${n} items`, category(`audit -> all, ${n}`, "nav-all"));
     }
     await progress(`${n} items: export and editor save`);
     for (let i = 0; i < rounds; i++) await sample(`export, ${n} items`, csvExport);
@@ -268,7 +270,8 @@ const { inEngines } = await benchServer({
 });
 
 function print(engine, r) {
-  if (r.error) return console.log(`${engine}: failed: ${r.error}`);
+  if (r.error) console.log(`${engine}: failed: ${r.error}${r.figures ? "; the figures up to there:" : ""}`);
+  if (!r.figures) return;
   console.log(`${engine}: medians of ${ROUNDS} samples, ms; ratio = figure / derive_ms`);
   console.log(`  ${"figure".padEnd(50)} ${"ms".padStart(8)} ${"derive_ms".padStart(9)}   ratio  target`);
   for (const [name, { ms, derive }] of Object.entries(r.figures)) {
