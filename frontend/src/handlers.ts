@@ -1,4 +1,5 @@
 import { closeAbout, handleEscapeKey, openAbout, registerBackdropClose } from "./dialogs";
+import { refuseStrayDrop } from "./drops";
 import { confirmEmergencyKey, copyEmergencyKey } from "./emergency-dialog";
 import { applyCredentialKind, closeEditor, openEditor, saveCredential, toggleValueVisibility } from "./editor";
 import { els } from "./elements";
@@ -129,4 +130,8 @@ export function registerHandlers(): void {
   onClick(els.btnForgotPin, () => openRecovery());
   onClick(els.recoveryBtnClose, () => closeRecovery());
   onClick(els.btnDoRecoverPin, () => void resetPinWithKey());
+
+  // 22. Files and links dragged anywhere but the import drop zone are refused.
+  document.addEventListener("dragover", refuseStrayDrop);
+  document.addEventListener("drop", refuseStrayDrop);
 }
