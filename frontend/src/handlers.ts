@@ -17,7 +17,7 @@ import {
   resetImport,
 } from "./import";
 import { handleLinkClick } from "./links";
-import { lockDiviv, resetAutoLock } from "./lock";
+import { checkAutoLockOnShow, lockDiviv, resetAutoLock } from "./lock";
 import { clearPinEntry } from "./login";
 import { appendPinDigit, erasePinDigit, handlePinKey } from "./pin-entry";
 import { closePinChange, openPinChange, savePinChange } from "./pin-change";
@@ -61,6 +61,7 @@ export function registerHandlers(): void {
   for (const type of ["mousemove", "mousedown", "keydown", "touchstart", "scroll"]) {
     document.addEventListener(type, resetAutoLock);
   }
+  document.addEventListener("visibilitychange", checkAutoLockOnShow);
 
   // 9. Category navigation.
   for (const [category, entry] of categoryEntries()) onClick(entry, () => selectCategory(category));
