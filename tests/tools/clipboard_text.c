@@ -38,8 +38,8 @@ int main(void) {
     int format;
     unsigned long count, left;
     unsigned char* data = NULL;
-    XGetWindowProperty(display, window, property, 0, 1 << 20, True, AnyPropertyType, &type,
-                       &format, &count, &left, &data);
+    XGetWindowProperty(display, window, property, 0, 1 << 20, True, AnyPropertyType, &type, &format,
+                       &count, &left, &data);
     if (data) {
       fwrite(data, 1, count, stdout);
       XFree(data);

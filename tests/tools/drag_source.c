@@ -5,8 +5,8 @@
 #include <gtk/gtk.h>
 #include <stdio.h>
 
-static void give_uri(GtkWidget* widget, GdkDragContext* context, GtkSelectionData* data,
-                     guint info, guint time, gpointer uri) {
+static void give_uri(GtkWidget* widget, GdkDragContext* context, GtkSelectionData* data, guint info,
+                     guint time, gpointer uri) {
   (void)widget, (void)context, (void)info, (void)time;
   gchar* uris[] = {uri, NULL};
   gtk_selection_data_set_uris(data, uris);
