@@ -79,7 +79,10 @@ SingleInstance::~SingleInstance() {
 }
 
 void SingleInstance::RaiseOnRequest(GtkWindow* window) {
-  activate_ = g_signal_connect_swapped(app_, "activate", G_CALLBACK(gtk_window_present), window);
+  if (activate_) g_signal_handler_disconnect(app_, activate_);
+  activate_ =
+      window ? g_signal_connect_swapped(app_, "activate", G_CALLBACK(gtk_window_present), window)
+             : 0;
 }
 
 }  // namespace shell

@@ -19,7 +19,8 @@ class SingleInstance {
   SingleInstance& operator=(const SingleInstance&) = delete;
   ~SingleInstance();
 
-  // From now on a later launch brings `window` to the front.
+  // From now on a later launch brings `window` to the front; null: nothing any more (before
+  // the window goes, since a later launch may still ask while the run winds down).
   void RaiseOnRequest(GtkWindow* window);
 
  private:

@@ -147,6 +147,7 @@ Status Run(const Options& options) {
   g_main_loop_run(loop);
 
   signals.Disarm();
+  if (instance) instance->RaiseOnRequest(nullptr);
   dialogs.CancelAll();
   queue->Close();
   gtk_widget_destroy(window);

@@ -3,10 +3,12 @@
 // cursor shows no drop; the drop zone has handlers of its own.
 import { els } from "./elements";
 
+const TEXT_INPUTS = new Set(["text", "search", "password", "url", "email", "tel", "number"]);
+
 /** A text field takes dragged text as typing; dropped files it would take as an address. */
 function dropsTextIntoField(target: Element, data: DataTransfer | null): boolean {
   const field = target.closest("input, textarea");
-  const takesText = field instanceof HTMLTextAreaElement || (field instanceof HTMLInputElement && field.type !== "file");
+  const takesText = field instanceof HTMLTextAreaElement || (field instanceof HTMLInputElement && TEXT_INPUTS.has(field.type));
   return takesText && !(data?.types ?? []).includes("Files");
 }
 

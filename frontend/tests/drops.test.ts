@@ -24,6 +24,7 @@ describe("drags over the page", () => {
     ["a file on the search box", () => el("search-input"), files],
     ["a file on the import dialog around the zone", () => el("import-modal"), files],
     ["a file on the document itself", () => document.documentElement, files],
+    ["a link on a generator option", () => el("gen-upper"), link],
   ])("refuses %s, showing no drop", (_what, target, types) => {
     for (const type of ["dragover", "drop"] as const) {
       expect(drag(type, target(), types)).toEqual({ refused: true, effect: "none" });
