@@ -22,27 +22,21 @@ std::string LockPath() {
   return path.get();
 }
 
-// The descriptor holding the lock; -1 when another process holds it (`held`) or when it cannot
-// be taken at all, which is logged and lets the program run as before.
-int TakeLock(const std::string& path, bool* held) {
-  *held = false;
+}  // namespace
+
+FileLock LockFile(const std::string& path) {
   const int fd = g_open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {
     LogError("Cannot open " + EscapeForLog(path) + ": " + std::strerror(errno));
-    return -1;
+    return {};
   }
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return {fd, false};
   const int failure = errno;
   close(fd);
-  if (failure == EWOULDBLOCK) {
-    *held = true;
-  } else {
-    LogError("Cannot lock " + EscapeForLog(path) + ": " + std::strerror(failure));
-  }
-  return -1;
+  if (failure == EWOULDBLOCK) return {-1, true};
+  LogError("Cannot lock " + EscapeForLog(path) + ": " + std::strerror(failure));
+  return {};
 }
-
-}  // namespace
 
 std::unique_ptr<SingleInstance> SingleInstance::Claim(const std::string& application_id) {
   // Kept until the process ends: GLib leaves the bus only at the end of g_application_run, and
@@ -62,13 +56,12 @@ std::unique_ptr<SingleInstance> SingleInstance::Claim(const std::string& applica
     return nullptr;
   }
   const std::string path = LockPath();
-  bool held = false;
-  const int lock = TakeLock(path, &held);
-  if (held) {
+  const FileLock lock = LockFile(path);
+  if (lock.held_elsewhere) {
     LogError("The vault is already open in another window (" + EscapeForLog(path) + " is locked)");
     return nullptr;
   }
-  return std::unique_ptr<SingleInstance>(new SingleInstance(app, lock));
+  return std::unique_ptr<SingleInstance>(new SingleInstance(app, lock.fd));
 }
 
 SingleInstance::SingleInstance(GApplication* app, int lock) : app_(app), lock_(lock) {}

@@ -9,6 +9,14 @@
 
 namespace shell {
 
+// An exclusive lock on the file at `path` (made when missing), held while `fd` stays open;
+// fd is -1 when another open file holds it, or when it cannot be taken at all (logged).
+struct FileLock {
+  int fd = -1;
+  bool held_elsewhere = false;
+};
+FileLock LockFile(const std::string& path);
+
 class SingleInstance {
  public:
   // Claims `application_id` on the session bus, then the lock of the program's data folder
