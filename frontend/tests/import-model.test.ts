@@ -18,14 +18,56 @@ describe("findColumns", () => {
       EXPORT_HEADER,
       { title: 0, type: 1, website: 2, username: 3, value: 4, notes: 5, dbHost: 6, dbPort: 7, dbName: 8, dbUser: 9 },
     ],
-    ["url, username, password: the title is the user name", ["url", "username", "password"], { title: 1, website: 0, username: 1, value: 2 }],
-    ["login_uri first serves website and username", ["login_uri", "login_username", "login_password"], { title: 1, website: 0, username: 0, value: 2 }],
+    // A column named for a field is that field's alone, so "username" is no title and "login_uri" no user name.
+    ["url, username, password: no title column", ["url", "username", "password"], { website: 0, username: 1, value: 2 }],
+    ["login_uri, login_username, login_password: each its own field", ["login_uri", "login_username", "login_password"], { website: 0, username: 1, value: 2 }],
+    ["a named column is passed over by the looser tests", ["username", "user_name", "db_user"], { username: 0, title: 1, dbUser: 2 }],
     ["cells are trimmed and lower-cased", [" TYPE ", "Nombre del Sitio", "Clave"], { type: 0, title: 1, value: 2 }],
     ["type must be exact; tipo is a substring", ["types", "tipo_de_cuenta"], { type: 1, username: 1 }],
     ["hostname is a title and a host", ["hostname", "Port", "esquema", "NOTAS"], { title: 0, dbHost: 0, dbPort: 1, dbName: 2, notes: 3 }],
     ["nothing matches", ["foo", "bar"], {}],
   ])("%s", (_name, header, columns) => {
     expect(findColumns(header)).toEqual(columns);
+  });
+});
+
+describe("other managers' and browsers' layouts", () => {
+  const fields = ["type", "title", "website", "username", "value", "notes"] as const;
+
+  it.each<[string, string, Record<(typeof fields)[number], string>]>([
+    [
+      "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,login_totp",
+      ",1,login,Mail,my note,,0,https://mail.example,ana@example.com,pw1,",
+      { type: "login", title: "Mail", website: "https://mail.example", username: "ana@example.com", value: "pw1", notes: "my note" },
+    ],
+    [
+      "url,username,password,totp,extra,name,grouping,fav",
+      "https://git.example,ana,pw2,,,Git,Work,0",
+      { type: "password", title: "Git", website: "https://git.example", username: "ana", value: "pw2", notes: "Importado desde CSV" },
+    ],
+    [
+      "login_uri,login_username,login_password",
+      "https://x.example,bob,pw3",
+      { type: "password", title: "https://x.example", website: "https://x.example", username: "bob", value: "pw3", notes: "Importado desde CSV" },
+    ],
+    [
+      "url,username,password",
+      "https://y.example,eve,pw4",
+      { type: "password", title: "https://y.example", website: "https://y.example", username: "eve", value: "pw4", notes: "Importado desde CSV" },
+    ],
+    [
+      "name,url,username,password,note",
+      "Shop,https://shop.example,carla,pw5,n",
+      { type: "password", title: "Shop", website: "https://shop.example", username: "carla", value: "pw5", notes: "n" },
+    ],
+    [
+      "Sitio,Cuenta,Clave,Nota,Tipo",
+      "Banco,dani,pw6,nota,Password",
+      { type: "Password", title: "Banco", website: "", username: "dani", value: "pw6", notes: "nota" },
+    ],
+  ])("%s", (header, row, expected) => {
+    const [item] = csvToCredentials(`${header}\n${row}`, ids(), now)!;
+    expect(Object.fromEntries(fields.map((f) => [f, item![f]]))).toEqual(expected);
   });
 });
 
