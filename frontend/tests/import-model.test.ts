@@ -127,6 +127,17 @@ describe("csvToCredentials", () => {
     ]);
   });
 
+  it("a stray quote in an unquoted cell keeps to its row", () => {
+    const text = 'title,username,password\nA,ana,pa"ss1\nB,bob,pw2\nC,cid,pw"3\nD,dan,pw4';
+    const items = csvToCredentials(text, ids(), now)!;
+    expect(items.map((i) => [i.title, i.username, i.value])).toEqual([
+      ["A", "ana", "pass1"],
+      ["B", "bob", "pw2"],
+      ["C", "cid", "pw3"],
+      ["D", "dan", "pw4"],
+    ]);
+  });
+
   it("reads back every field the export wrote, unchanged", () => {
     const items: Credential[] = [
       {
