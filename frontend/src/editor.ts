@@ -145,6 +145,15 @@ function buildRecord(id: string, kind: string): Credential {
   return record;
 }
 
+/**
+ * An item of a kind the form has no layout for (an imported "login" or "note") opens in the
+ * database layout, which shows no website or user name; saved so, it keeps them as they were.
+ */
+function keepUnshownMembers(record: Credential, stored: Credential): void {
+  if (Object.hasOwn(KIND_LABELS, stored.type) || record.type !== "database") return;
+  for (const key of ["website", "username"] as const) if (stored[key] !== undefined) record[key] = stored[key];
+}
+
 /** The form's submit handler; it runs only once the form's own validation has passed. */
 export async function saveCredential(event: Event): Promise<void> {
   event.preventDefault();
@@ -153,6 +162,7 @@ export async function saveCredential(event: Event): Promise<void> {
   if (editedId) {
     const index = state.items.findIndex((it) => it.id === editedId);
     if (index !== -1) {
+      keepUnshownMembers(record, state.items[index]!);
       state.items[index] = record;
       notify("Credential updated successfully", "success");
     }
