@@ -217,22 +217,48 @@ describe("applying a CSV file", () => {
 });
 
 describe("applying a sealed backup", () => {
-  it("replaces canary and list, drops the recovery record and locks", async () => {
+  const SAME_PIN_ITEMS = [{ id: "ov-7", type: "password", title: "Restored", value: "r" }];
+  const samePinBackup = {
+    canary: nodeSeal(CheckText, PIN),
+    database: nodeSeal(JSON.stringify(SAME_PIN_ITEMS), PIN),
+  };
+  // A backup import ends by locking, after its writes and its notification.
+  const locked = () => until(() => !state.isAuthenticated, "the lock");
+
+  it.each<[string, typeof backup, string, unknown[], boolean]>([
+    ["under another PIN: drops the recovery record", backup, "1357", BACKUP_ITEMS, false],
+    // The record holds this very PIN, so the emergency key still resets the restored vault.
+    ["under the open vault's PIN: keeps the recovery record", samePinBackup, PIN, SAME_PIN_ITEMS, true],
+  ])("%s; replaces canary and list and locks", async (_name, file, pin, items, keepsRecovery) => {
     const toasts = watchToasts();
-    chooseFile(jsonFile({ ...backup, comment: "ignored" }));
+    chooseFile(jsonFile({ ...file, comment: "ignored" }));
     await staged();
     submit().click();
+    await locked();
 
     const stored = storeSnapshot();
-    expect(stored.selvaris_canary).toBe(JSON.stringify(backup.canary));
-    expect(stored.selvaris_encrypted_db).toBe(JSON.stringify(backup.database));
-    expect(stored).not.toHaveProperty("selvaris_recovery_enc");
+    expect(stored.selvaris_canary).toBe(JSON.stringify(file.canary));
+    expect(stored.selvaris_encrypted_db).toBe(JSON.stringify(file.database));
+    expect(stored.selvaris_recovery_enc).toBe(keepsRecovery ? vault.records.selvaris_recovery_enc : undefined);
     expect(stored).toMatchObject(LEGACY);
-    expect(JSON.parse(nodeOpen(stored.selvaris_encrypted_db!, "1357"))).toEqual(BACKUP_ITEMS);
+    expect(JSON.parse(nodeOpen(stored.selvaris_encrypted_db!, pin))).toEqual(items);
     expect(toasts()).toEqual(["success: JSON backup imported successfully.", "info: Session locked for security."]);
     expect(state).toMatchObject({ isAuthenticated: false, currentPIN: "", items: [] });
     expect(isActive("import-modal")).toBe(false);
     expect(isActive("login-screen")).toBe(true);
+  });
+
+  it("writes nothing when the vault locks while the backup is checked", async () => {
+    chooseFile(jsonFile(samePinBackup));
+    await staged();
+    const before = storeSnapshot();
+    const { applyImport } = await import("../src/import");
+    const applying = applyImport();
+    el("btn-lock").click();
+    const toasts = watchToasts();
+    await applying;
+    expect(storeSnapshot()).toEqual(before);
+    expect(toasts()).toEqual([]);
   });
 
   it("puts the replaced canary back when the list cannot be written", async () => {
@@ -243,6 +269,7 @@ describe("applying a sealed backup", () => {
     const before = storeSnapshot();
     refuseWrite(2);
     submit().click();
+    await until(() => toasts().length > 0, "the error");
 
     expect(storeSnapshot()).toEqual(before);
     expect(toasts()).toEqual(["error: Error processing import."]);
