@@ -32,42 +32,24 @@ describe("findColumns", () => {
 });
 
 describe("other managers' and browsers' layouts", () => {
-  const fields = ["type", "title", "website", "username", "value", "notes"] as const;
+  const FIELDS = ["type", "title", "website", "username", "value", "notes"] as const;
+  const DEFAULT_NOTES = "Importado desde CSV";
 
-  it.each<[string, string, Record<(typeof fields)[number], string>]>([
+  // Each row read under its header gives, in FIELDS order:
+  it.each<[string, string, string[]]>([
     [
       "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,login_totp",
       ",1,login,Mail,my note,,0,https://mail.example,ana@example.com,pw1,",
-      { type: "login", title: "Mail", website: "https://mail.example", username: "ana@example.com", value: "pw1", notes: "my note" },
+      ["login", "Mail", "https://mail.example", "ana@example.com", "pw1", "my note"],
     ],
-    [
-      "url,username,password,totp,extra,name,grouping,fav",
-      "https://git.example,ana,pw2,,,Git,Work,0",
-      { type: "password", title: "Git", website: "https://git.example", username: "ana", value: "pw2", notes: "Importado desde CSV" },
-    ],
-    [
-      "login_uri,login_username,login_password",
-      "https://x.example,bob,pw3",
-      { type: "password", title: "https://x.example", website: "https://x.example", username: "bob", value: "pw3", notes: "Importado desde CSV" },
-    ],
-    [
-      "url,username,password",
-      "https://y.example,eve,pw4",
-      { type: "password", title: "https://y.example", website: "https://y.example", username: "eve", value: "pw4", notes: "Importado desde CSV" },
-    ],
-    [
-      "name,url,username,password,note",
-      "Shop,https://shop.example,carla,pw5,n",
-      { type: "password", title: "Shop", website: "https://shop.example", username: "carla", value: "pw5", notes: "n" },
-    ],
-    [
-      "Sitio,Cuenta,Clave,Nota,Tipo",
-      "Banco,dani,pw6,nota,Password",
-      { type: "Password", title: "Banco", website: "", username: "dani", value: "pw6", notes: "nota" },
-    ],
+    ["url,username,password,totp,extra,name,grouping,fav", "https://git.example,ana,pw2,,,Git,Work,0", ["password", "Git", "https://git.example", "ana", "pw2", DEFAULT_NOTES]],
+    ["login_uri,login_username,login_password", "https://x.example,bob,pw3", ["password", "https://x.example", "https://x.example", "bob", "pw3", DEFAULT_NOTES]],
+    ["url,username,password", "https://y.example,eve,pw4", ["password", "https://y.example", "https://y.example", "eve", "pw4", DEFAULT_NOTES]],
+    ["name,url,username,password,note", "Shop,https://shop.example,carla,pw5,n", ["password", "Shop", "https://shop.example", "carla", "pw5", "n"]],
+    ["Sitio,Cuenta,Clave,Nota,Tipo", "Banco,dani,pw6,nota,Password", ["Password", "Banco", "", "dani", "pw6", "nota"]],
   ])("%s", (header, row, expected) => {
     const [item] = csvToCredentials(`${header}\n${row}`, ids(), now)!;
-    expect(Object.fromEntries(fields.map((f) => [f, item![f]]))).toEqual(expected);
+    expect(FIELDS.map((f) => item![f])).toEqual(expected);
   });
 });
 
