@@ -146,11 +146,13 @@ function buildRecord(id: string, kind: string): Credential {
 }
 
 /**
- * An item of a kind the form has no layout for (an imported "login" or "note") opens in the
- * database layout, which shows no website or user name; saved so, it keeps them as they were.
+ * An item that opens in the database layout (a database item, or one of a kind the form has no
+ * layout for, such as an imported "login") shows no website or user name; saved so, it keeps
+ * them as they were. Only an import gives such an item these members, and after its first save
+ * it is a "database" item: a second edit must not drop them either.
  */
 function keepUnshownMembers(record: Credential, stored: Credential): void {
-  if (Object.hasOwn(KIND_LABELS, stored.type) || record.type !== "database") return;
+  if (stored.type === "password" || stored.type === "apikey" || record.type !== "database") return;
   for (const key of ["website", "username"] as const) if (stored[key] !== undefined) record[key] = stored[key];
 }
 

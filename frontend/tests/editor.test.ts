@@ -275,6 +275,15 @@ describe("editing", () => {
       expect(entries(stored!)).toEqual(entries(record));
     });
 
+    it("saved twice still keeps its website and user name", async () => {
+      await openVault([imported]);
+      editor.openEditor(imported.id);
+      await save();
+      editor.openEditor(imported.id);
+      const [stored] = await save();
+      expect(entries(stored!)).toEqual(entries({ ...saved, website: "x.example", username: "x" }));
+    });
+
     it("switched to a kind that shows website and user name, saves them as the form shows them", async () => {
       await openVault([imported]);
       editor.openEditor(imported.id);
