@@ -29,21 +29,6 @@ bool HasForbiddenCharacter(std::string_view text) {
   return false;
 }
 
-// Control characters in a refused address would otherwise split or forge log lines.
-std::string Printable(std::string_view text) {
-  std::string out;
-  for (const unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) {
-      char escaped[5];
-      g_snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 Result<std::string> NormaliseLink(std::string_view address) {
@@ -70,7 +55,7 @@ Result<std::string> NormaliseLink(std::string_view address) {
 void OpenLink(const std::string& address) {
   const auto link = NormaliseLink(address);
   if (!link) {
-    LogError("Invalid URL " + Printable(address));
+    LogError("Invalid URL " + EscapeForLog(address));
     return;
   }
   for (const char* command : {"xdg-open", "x-www-browser", "www-browser"}) {

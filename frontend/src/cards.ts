@@ -1,9 +1,9 @@
-// The credential cards of the grid, their reveal and copy buttons, and the clipboard's clearing.
+// The credential cards of the grid and their reveal, copy, edit and delete buttons.
 import { riskReasons } from "./audit";
+import { copyToClipboard } from "./clipboard";
 import { deleteCredential, openEditor } from "./editor";
 import { els } from "./elements";
 import { escapeHtml, type Escapable } from "./escape";
-import { notify } from "./notify";
 import type { Credential } from "./store";
 import { websiteAddress, websiteLabel } from "./website-link";
 import { fieldText } from "./workspace-model";
@@ -17,7 +17,6 @@ const MASK = "••••••••";
 function itemText(value: Escapable): string {
   return escapeHtml(value).replace(/\r/g, "&#13;");
 }
-const CLIPBOARD_CLEAR_MS = 30_000;
 
 function icon(classes: string, paths: string): string {
   return (
@@ -226,38 +225,4 @@ function wireCardButtons(): void {
   for (const button of grid.querySelectorAll<HTMLElement>(".btn-delete-item")) {
     button.addEventListener("click", () => void deleteCredential(button.getAttribute("data-id") ?? ""));
   }
-}
-
-/** The one page-wide clearing of the clipboard; a lock leaves it running on purpose. */
-let clipboardClearTimer: ReturnType<typeof setTimeout> | null = null;
-
-function writeClipboard(value: string): Promise<void> {
-  // Without a clipboard (an insecure context) the call itself throws; treat it as a failed write.
-  return Promise.resolve().then(() => navigator.clipboard.writeText(value));
-}
-
-function clearClipboard(): void {
-  clipboardClearTimer = null;
-  writeClipboard("").then(
-    () => notify("Portapapeles limpiado por seguridad (30s)", "info"),
-    () => {},
-  );
-}
-
-/**
- * Writes the text to the clipboard and reports it. Only a successful write restarts the
- * clearing; a failed one leaves a pending clearing as it was. The caller does not wait.
- */
-function copyToClipboard(value: string, message: string): void {
-  writeClipboard(value).then(
-    () => {
-      notify(message, "success");
-      if (clipboardClearTimer !== null) clearTimeout(clipboardClearTimer);
-      clipboardClearTimer = setTimeout(clearClipboard, CLIPBOARD_CLEAR_MS);
-    },
-    (err: unknown) => {
-      console.error("Error copying text:", err);
-      notify("Error copying to clipboard.", "error");
-    },
-  );
 }

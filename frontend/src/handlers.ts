@@ -1,4 +1,5 @@
 import { closeAbout, handleEscapeKey, openAbout, registerBackdropClose } from "./dialogs";
+import { refuseStrayDrop } from "./drops";
 import { confirmEmergencyKey, copyEmergencyKey } from "./emergency-dialog";
 import { applyCredentialKind, closeEditor, openEditor, saveCredential, toggleValueVisibility } from "./editor";
 import { els } from "./elements";
@@ -16,7 +17,7 @@ import {
   resetImport,
 } from "./import";
 import { handleLinkClick } from "./links";
-import { lockDiviv, resetAutoLock } from "./lock";
+import { checkAutoLockOnShow, lockDiviv, resetAutoLock } from "./lock";
 import { clearPinEntry } from "./login";
 import { appendPinDigit, erasePinDigit, handlePinKey } from "./pin-entry";
 import { closePinChange, openPinChange, savePinChange } from "./pin-change";
@@ -60,6 +61,7 @@ export function registerHandlers(): void {
   for (const type of ["mousemove", "mousedown", "keydown", "touchstart", "scroll"]) {
     document.addEventListener(type, resetAutoLock);
   }
+  document.addEventListener("visibilitychange", checkAutoLockOnShow);
 
   // 9. Category navigation.
   for (const [category, entry] of categoryEntries()) onClick(entry, () => selectCategory(category));
@@ -129,4 +131,8 @@ export function registerHandlers(): void {
   onClick(els.btnForgotPin, () => openRecovery());
   onClick(els.recoveryBtnClose, () => closeRecovery());
   onClick(els.btnDoRecoverPin, () => void resetPinWithKey());
+
+  // 22. Files and links dragged anywhere but the import drop zone are refused.
+  document.addEventListener("dragover", refuseStrayDrop);
+  document.addEventListener("drop", refuseStrayDrop);
 }

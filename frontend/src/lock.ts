@@ -52,19 +52,43 @@ export function lockDiviv(): void {
   els.pinHiddenInput.focus();
 }
 
+/** The countdown runs: from showWorkspace to the lock. */
+let counting = false;
+/** The last activity by both clocks: the monotonic one cannot be set back, the wall clock goes on through a suspend. */
+let lastActivity = { monotonic: 0, wall: 0 };
+
+function markActivity(): void {
+  lastActivity = { monotonic: performance.now(), wall: Date.now() };
+}
+
+/** What the clock leaves: either clock passing 300 s since the last activity ends the time. */
+function secondsLeftByClock(): number {
+  const idleMs = Math.max(performance.now() - lastActivity.monotonic, Date.now() - lastActivity.wall);
+  return AUTO_LOCK_SECONDS - Math.floor(idleMs / 1000);
+}
+
+/**
+ * Shows the time left, never more than the clock allows, and locks once none is left. A tick
+ * counts one second down; ticks on time agree with the clock, so the clock only matters when
+ * ticks came late or not at all (a hidden window's throttled timers, a suspend).
+ */
+function countDown(counted: number): void {
+  state.autoLockSeconds = Math.max(0, Math.min(counted, secondsLeftByClock()));
+  showLockTimer();
+  if (state.autoLockSeconds <= 0) lockDiviv();
+}
+
 function startAutoLock(): void {
   state.autoLockSeconds = AUTO_LOCK_SECONDS;
+  markActivity();
   showLockTimer();
   stopAutoLock();
-  // Counts ticks, not the clock: time in which no tick runs does not count.
-  state.autoLockInterval = setInterval(() => {
-    state.autoLockSeconds -= 1;
-    showLockTimer();
-    if (state.autoLockSeconds <= 0) lockDiviv();
-  }, TICK_MS);
+  counting = true;
+  state.autoLockInterval = setInterval(() => countDown(state.autoLockSeconds - 1), TICK_MS);
 }
 
 function stopAutoLock(): void {
+  counting = false;
   if (state.autoLockInterval !== null) clearInterval(state.autoLockInterval);
 }
 
@@ -72,7 +96,13 @@ function stopAutoLock(): void {
 export function resetAutoLock(): void {
   if (!state.isAuthenticated) return;
   state.autoLockSeconds = AUTO_LOCK_SECONDS;
+  markActivity();
   showLockTimer();
+}
+
+/** A page shown again does not wait for its next tick, which a hidden page may have put off. */
+export function checkAutoLockOnShow(): void {
+  if (counting && document.visibilityState === "visible") countDown(state.autoLockSeconds);
 }
 
 export function formatLockTime(seconds: number): string {

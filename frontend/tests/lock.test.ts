@@ -129,3 +129,74 @@ describe("auto-lock", () => {
     expect(formatLockTime(seconds)).toBe(text);
   });
 });
+
+describe("auto-lock by the clock", () => {
+  /** The clocks move on while no timer runs, as in a throttled page; the wall clock by `wallMs`. */
+  function timePasses(ms: number, wallMs = ms) {
+    const now = performance.now();
+    vi.spyOn(performance, "now").mockReturnValue(now + ms);
+    vi.setSystemTime(Date.now() + wallMs);
+  }
+  const showPage = () => {
+    Object.defineProperty(document, "visibilityState", { value: "visible", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  };
+  afterEach(() => {
+    vi.restoreAllMocks();
+    Reflect.deleteProperty(document, "visibilityState");
+  });
+
+  it("one tick after 301 s without ticks locks", async () => {
+    const { state } = await openVault();
+    timePasses(301_000);
+    expect(state.isAuthenticated).toBe(true);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(timer()).toBe("0:00");
+    expect(state.isAuthenticated).toBe(false);
+  });
+
+  it("late ticks show the time the clock leaves", async () => {
+    const { state } = await openVault();
+    timePasses(150_000);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(timer()).toBe("2:29");
+    expect(state.isAuthenticated).toBe(true);
+  });
+
+  it.each([
+    ["a suspend, which the monotonic clock does not count", 0, 301_000],
+    ["a wall clock set back an hour", 301_000, -3_600_000],
+  ])("locks across %s", async (_what, monotonicMs, wallMs) => {
+    const { state } = await openVault();
+    timePasses(monotonicMs, wallMs);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(state.isAuthenticated).toBe(false);
+  });
+
+  it("a page shown again checks at once, without waiting for its tick", async () => {
+    const { state } = await openVault();
+    await vi.advanceTimersByTimeAsync(500);
+    timePasses(301_000);
+    showPage();
+    expect(state.isAuthenticated).toBe(false);
+  });
+
+  it("activity counts from its own moment, and a page shown again in time stays open", async () => {
+    const { state } = await openVault();
+    timePasses(200_000);
+    document.dispatchEvent(new Event("mousedown"));
+    timePasses(100_000);
+    showPage();
+    expect(timer()).toBe("3:20");
+    expect(state.isAuthenticated).toBe(true);
+  });
+
+  it("showing the page changes nothing while the countdown does not run", async () => {
+    const { state, lock } = await openVault();
+    lock.lockDiviv();
+    await unlockedState(ITEMS, "2580"); // unlocked again, behind the emergency-key dialog: no countdown
+    timePasses(301_000);
+    showPage();
+    expect(state.isAuthenticated).toBe(true);
+  });
+});
