@@ -60,8 +60,10 @@ function finishCell(cell: CellBuilder): string {
 const newCell = (): CellBuilder => ({ text: [], quoted: [] });
 
 /**
- * Reads one record that starts at lines[first]. A quote still open at a line's end carries the
- * cell on to the next line, its line break included. With `singleLine`, the line's end closes
+ * Reads one record that starts at lines[first]. A quote that opened its cell (the cell's first
+ * non-blank character) and is still open at a line's end carries the cell on to the next line,
+ * its line break included; any other quote ends at the line's end, so a stray quote inside a
+ * hand-typed value never swallows the rows after it. With `singleLine`, the line's end closes
  * the record whatever is open. Returns null when a quote is still open at the end of the text.
  */
 function readRecord(
@@ -72,7 +74,9 @@ function readRecord(
 ): { cells: string[]; next: number } | null {
   const cells: string[] = [];
   let cell = newCell();
+  let cellStarted = false;
   let inQuotes = false;
+  let quoteOpenedCell = false;
   for (let at = first; at < lines.length; at++) {
     const line = lines[at]!;
     for (let i = 0; i < line.length; i++) {
@@ -84,16 +88,20 @@ function readRecord(
           i++;
         } else {
           inQuotes = !inQuotes;
+          if (inQuotes) quoteOpenedCell = !cellStarted;
         }
+        cellStarted = true;
       } else if (ch === "," && !inQuotes) {
         cells.push(finishCell(cell));
         cell = newCell();
+        cellStarted = false;
       } else {
         cell.text.push(ch);
         cell.quoted.push(inQuotes);
+        if (!WHITE.test(ch)) cellStarted = true;
       }
     }
-    if (!inQuotes || singleLine) {
+    if (!inQuotes || !quoteOpenedCell || singleLine) {
       cells.push(finishCell(cell));
       return { cells, next: at + 1 };
     }
@@ -114,6 +122,7 @@ export function splitCsvLine(line: string): string[] {
  * The records of a CSV text, blank lines left out. Lines end at LF or CR LF (a lone CR does
  * not end one). A quoted field may span lines, as the export writes values with line breaks,
  * and keeps its content exactly; only unquoted white space at a cell's edges is trimmed.
+ * A quote that does not open its cell never runs past its line.
  * A quote that never closes before the end of the text is read as its line alone.
  */
 export function readCsv(text: string): string[][] {

@@ -145,6 +145,17 @@ function buildRecord(id: string, kind: string): Credential {
   return record;
 }
 
+/**
+ * An item that opens in the database layout (a database item, or one of a kind the form has no
+ * layout for, such as an imported "login") shows no website or user name; saved so, it keeps
+ * them as they were. Only an import gives such an item these members, and after its first save
+ * it is a "database" item: a second edit must not drop them either.
+ */
+function keepUnshownMembers(record: Credential, stored: Credential): void {
+  if (stored.type === "password" || stored.type === "apikey" || record.type !== "database") return;
+  for (const key of ["website", "username"] as const) if (stored[key] !== undefined) record[key] = stored[key];
+}
+
 /** The form's submit handler; it runs only once the form's own validation has passed. */
 export async function saveCredential(event: Event): Promise<void> {
   event.preventDefault();
@@ -153,6 +164,7 @@ export async function saveCredential(event: Event): Promise<void> {
   if (editedId) {
     const index = state.items.findIndex((it) => it.id === editedId);
     if (index !== -1) {
+      keepUnshownMembers(record, state.items[index]!);
       state.items[index] = record;
       notify("Credential updated successfully", "success");
     }

@@ -8,28 +8,57 @@ export type ImportField = "title" | "type" | "website" | "username" | "value" | 
 
 const has = (...parts: string[]) => (cell: string) => parts.some((p) => cell.includes(p));
 
-/** How each field recognises its header cell (trimmed and lower-cased). Substring tests, on purpose. */
-const HEADER_TESTS: ReadonlyArray<[ImportField, (cell: string) => boolean]> = [
-  ["title", has("name", "title", "sitio")],
-  ["type", (cell) => cell === "type" || cell.includes("tipo")],
-  ["website", has("url", "website", "login_uri")],
-  ["username", has("user", "login", "cuenta")],
-  ["value", has("pass", "secret", "clave", "value")],
-  ["notes", has("note", "nota")],
-  ["dbHost", has("host")],
-  ["dbPort", has("port")],
-  ["dbName", has("db_name", "esquema")],
-  ["dbUser", has("db_user")],
+interface HeaderRule {
+  field: ImportField;
+  /** Whole header cells that name the field. */
+  names: readonly string[];
+  /** The looser test for cells no field is named by. */
+  matches: (cell: string) => boolean;
+}
+
+/** The words a field's header cell contains, and their usual whole forms as further names. */
+const rule = (field: ImportField, words: string[], wholeForms: string[] = []): HeaderRule => ({
+  field,
+  names: [...words, ...wholeForms],
+  matches: has(...words),
+});
+
+/** How each field recognises its header cell (trimmed and lower-cased). */
+const HEADER_RULES: readonly HeaderRule[] = [
+  rule("title", ["name", "title", "sitio"]),
+  { field: "type", names: ["type", "tipo"], matches: (cell) => cell === "type" || cell.includes("tipo") },
+  rule("website", ["url", "website", "login_uri"]),
+  rule("username", ["user", "login", "cuenta"], ["username", "login_username"]),
+  rule("value", ["pass", "secret", "clave", "value"], ["password", "login_password"]),
+  rule("notes", ["note", "nota"], ["notes"]),
+  rule("dbHost", ["host"], ["db_host"]),
+  rule("dbPort", ["port"], ["db_port"]),
+  rule("dbName", ["db_name", "esquema"]),
+  rule("dbUser", ["db_user"]),
 ];
 
 export type ColumnMap = Partial<Record<ImportField, number>>;
 
-/** Each field's column: the first header cell from the left that passes its test. One cell may serve several. */
+/**
+ * Each field's column. A cell that is one of a field's names gives that field its column, and
+ * no other field takes it: otherwise "login_uri" would pass for the user name and "username"
+ * for the title, and the columns really named so would be lost. The fields still without a
+ * column then take the first other cell from the left that passes their looser test; one such
+ * cell may serve several fields (a lone "hostname" is title and host).
+ */
 export function findColumns(header: readonly string[]): ColumnMap {
   const cells = header.map((c) => c.trim().toLowerCase());
   const columns: ColumnMap = {};
-  for (const [field, test] of HEADER_TESTS) {
-    const at = cells.findIndex(test);
+  const named = new Set<number>();
+  for (const { field, names } of HEADER_RULES) {
+    const at = cells.findIndex((cell) => names.includes(cell));
+    if (at < 0) continue;
+    columns[field] = at;
+    named.add(at);
+  }
+  for (const { field, matches } of HEADER_RULES) {
+    if (columns[field] !== undefined) continue;
+    const at = cells.findIndex((cell, i) => !named.has(i) && matches(cell));
     if (at >= 0) columns[field] = at;
   }
   return columns;

@@ -2,7 +2,7 @@ import { els } from "./elements";
 import { csvToCredentials, isDivivBackup } from "./import-model";
 import { lockDiviv } from "./lock";
 import { notify } from "./notify";
-import { writeRecordsOrRestore } from "./pin-records";
+import { canaryOpensUnder, writeRecordsOrRestore } from "./pin-records";
 import { CANARY_KEY, LIST_KEY, newCredentialId, RECOVERY_KEY, state, trySaveDiviv, type DivivBackup, type StagedImport } from "./store";
 import { refreshWorkspace } from "./workspace";
 
@@ -90,15 +90,21 @@ function readImportFile(file: File): void {
 
 /**
  * Replaces the vault's records with the backup's and locks, so the next unlock needs the
- * backup's PIN. The recovery record goes: it belonged to the replaced vault and could never
- * open this one. A refused write puts back what was already replaced.
+ * backup's PIN. The recovery record holds the open vault's PIN: it stays when the backup is
+ * sealed under that PIN too, so the emergency key still resets it, and goes otherwise, as it
+ * could never open this vault. A refused write puts back what was already replaced.
  */
-function applyBackup(backup: DivivBackup): void {
+async function applyBackup(backup: DivivBackup): Promise<void> {
+  const pin = state.currentPIN;
+  const samePin = await canaryOpensUnder(backup.canary, pin);
+  // Locked while the backup was checked: the import went with the session's dialog.
+  if (!state.isAuthenticated) return;
   writeRecordsOrRestore([
     [CANARY_KEY, JSON.stringify(backup.canary)],
     [LIST_KEY, JSON.stringify(backup.database)],
   ]);
-  localStorage.removeItem(RECOVERY_KEY);
+  // Kept only while it still holds the PIN the backup was checked against.
+  if (!samePin || state.currentPIN !== pin) localStorage.removeItem(RECOVERY_KEY);
   notify("JSON backup imported successfully.", "success");
   closeImport();
   lockDiviv();
@@ -120,7 +126,7 @@ export async function applyImport(): Promise<void> {
   state.importedPayload = undefined;
   els.importBtnSubmit.disabled = true;
   try {
-    if (staged.type === "json") applyBackup(staged.payload);
+    if (staged.type === "json") await applyBackup(staged.payload);
     else await applyCsv(staged);
   } catch (err) {
     console.error("Applying the import failed:", err);

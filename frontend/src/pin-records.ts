@@ -1,5 +1,5 @@
 import { envelopeToText, openEnvelope, sealText } from "./sealing";
-import { CANARY_KEY, CheckText, LEGACY_LIST_KEY, LIST_KEY, RECOVERY_KEY, storedText, type Credential } from "./store";
+import { CANARY_KEY, CheckText, LEGACY_LIST_KEY, LegacyCheckText, LIST_KEY, RECOVERY_KEY, storedText, type Credential } from "./store";
 
 /** A PIN as the dialogs accept it: exactly four ASCII digits. */
 export const FOUR_DIGITS = /^[0-9]{4}$/;
@@ -19,6 +19,16 @@ export async function sealVaultRecords(pin: string, listText: string, recoveryKe
     [LIST_KEY, envelopeToText(list)],
     [RECOVERY_KEY, envelopeToText(recovery)],
   ];
+}
+
+/** Whether a canary opens under the PIN to a check text that unlock accepts. A wrong PIN is no error. */
+export async function canaryOpensUnder(canary: unknown, pin: string): Promise<boolean> {
+  try {
+    const opened = await openEnvelope(canary, pin);
+    return opened === CheckText || opened === LegacyCheckText;
+  } catch {
+    return false;
+  }
 }
 
 /**

@@ -60,6 +60,10 @@ describe("readCsv", () => {
     ["blank lines are dropped, not inside quotes", 'a,b\n\n \t \n"c\n\n",d', [["a", "b"], ["c\n\n", "d"]]],
     ["a lone CR does not end a line", "a,b\rc,d", [["a", "b\rc", "d"]]],
     ["a quote open at the end reads its line alone", 'h,v\n"abc, def\nx,y', [["h", "v"], ["abc, def"], ["x", "y"]]],
+    // Only a quote that opens its cell may run past the line's end.
+    ["a quote opening a cell after blanks spans lines", 'a,  "x\ny"  ,b', [["a", "x\ny", "b"]]],
+    ["a stray quote inside an unquoted cell stays on its line", 'a,pa"ss,c\nd,e"f\ng,h', [["a", "pass,c"], ["d", "ef"], ["g", "h"]]],
+    ["a quote opened again later in its cell stays on its line", '"a"b"c\nd,e"f\ng,h', [["abc"], ["d", "ef"], ["g", "h"]]],
     ["a byte-order mark is trimmed", "\uFEFFtitle,type", [["title", "type"]]],
     ["an empty text", "", []],
   ])("%s", (_name, text, expected) => {

@@ -258,16 +258,42 @@ describe("editing", () => {
     );
   });
 
-  it("an imported item of another type opens as a database and saves as one", async () => {
+  describe("an imported item of another type", () => {
     const imported = { ...DB, type: "login", website: "x.example", username: "x", dbPort: "1521", createdAt: "2025-02-02T00:00:00.000Z" };
-    await openVault([imported]);
-    editor.openEditor(imported.id);
-    expect(input("type-database").checked).toBe(true);
-    expect(el("database-fields-container").classList.contains("hidden")).toBe(false);
-    const [saved] = await save();
-    expect(entries(saved!)).toEqual(
-      entries({ id: DB.id, type: "database", title: "Prod", value: "s3cret", notes: "main", updatedAt: NOW, dbHost: "10.0.0.5", dbPort: 1521, dbName: "prod_db", dbUser: "postgres" }),
-    );
+    const saved = { id: DB.id, type: "database", title: "Prod", value: "s3cret", notes: "main", updatedAt: NOW, dbHost: "10.0.0.5", dbPort: 1521, dbName: "prod_db", dbUser: "postgres" };
+
+    it.each<[string, Credential, object]>([
+      // The database layout shows no website or user name: they stay as they were.
+      ["keeps its website and user name", imported, { ...saved, website: "x.example", username: "x" }],
+      ["keeps only the members it had", { ...imported, type: "Password", username: undefined }, { ...saved, website: "x.example" }],
+    ])("opens as a database and saved so %s", async (_name, item, record) => {
+      await openVault([item]);
+      editor.openEditor(item.id);
+      expect(input("type-database").checked).toBe(true);
+      expect(el("database-fields-container").classList.contains("hidden")).toBe(false);
+      const [stored] = await save();
+      expect(entries(stored!)).toEqual(entries(record));
+    });
+
+    it("saved twice still keeps its website and user name", async () => {
+      await openVault([imported]);
+      editor.openEditor(imported.id);
+      await save();
+      editor.openEditor(imported.id);
+      const [stored] = await save();
+      expect(entries(stored!)).toEqual(entries({ ...saved, website: "x.example", username: "x" }));
+    });
+
+    it("switched to a kind that shows website and user name, saves them as the form shows them", async () => {
+      await openVault([imported]);
+      editor.openEditor(imported.id);
+      el("type-apikey").click();
+      fill({ "form-username": "typed" });
+      const [stored] = await save();
+      expect(entries(stored!)).toEqual(
+        entries({ id: DB.id, type: "apikey", title: "Prod", value: "s3cret", notes: "main", updatedAt: NOW, website: "", username: "typed" }),
+      );
+    });
   });
 
   it("opening an id that is not stored shows nothing", async () => {

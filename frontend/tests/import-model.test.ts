@@ -18,14 +18,38 @@ describe("findColumns", () => {
       EXPORT_HEADER,
       { title: 0, type: 1, website: 2, username: 3, value: 4, notes: 5, dbHost: 6, dbPort: 7, dbName: 8, dbUser: 9 },
     ],
-    ["url, username, password: the title is the user name", ["url", "username", "password"], { title: 1, website: 0, username: 1, value: 2 }],
-    ["login_uri first serves website and username", ["login_uri", "login_username", "login_password"], { title: 1, website: 0, username: 0, value: 2 }],
+    // A column named for a field is that field's alone, so "username" is no title and "login_uri" no user name.
+    ["url, username, password: no title column", ["url", "username", "password"], { website: 0, username: 1, value: 2 }],
+    ["login_uri, login_username, login_password: each its own field", ["login_uri", "login_username", "login_password"], { website: 0, username: 1, value: 2 }],
+    ["a named column is passed over by the looser tests", ["username", "user_name", "db_user"], { username: 0, title: 1, dbUser: 2 }],
     ["cells are trimmed and lower-cased", [" TYPE ", "Nombre del Sitio", "Clave"], { type: 0, title: 1, value: 2 }],
     ["type must be exact; tipo is a substring", ["types", "tipo_de_cuenta"], { type: 1, username: 1 }],
     ["hostname is a title and a host", ["hostname", "Port", "esquema", "NOTAS"], { title: 0, dbHost: 0, dbPort: 1, dbName: 2, notes: 3 }],
     ["nothing matches", ["foo", "bar"], {}],
   ])("%s", (_name, header, columns) => {
     expect(findColumns(header)).toEqual(columns);
+  });
+});
+
+describe("other managers' and browsers' layouts", () => {
+  const FIELDS = ["type", "title", "website", "username", "value", "notes"] as const;
+  const DEFAULT_NOTES = "Importado desde CSV";
+
+  // Each row read under its header gives, in FIELDS order:
+  it.each<[string, string, string[]]>([
+    [
+      "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,login_totp",
+      ",1,login,Mail,my note,,0,https://mail.example,ana@example.com,pw1,",
+      ["login", "Mail", "https://mail.example", "ana@example.com", "pw1", "my note"],
+    ],
+    ["url,username,password,totp,extra,name,grouping,fav", "https://git.example,ana,pw2,,,Git,Work,0", ["password", "Git", "https://git.example", "ana", "pw2", DEFAULT_NOTES]],
+    ["login_uri,login_username,login_password", "https://x.example,bob,pw3", ["password", "https://x.example", "https://x.example", "bob", "pw3", DEFAULT_NOTES]],
+    ["url,username,password", "https://y.example,eve,pw4", ["password", "https://y.example", "https://y.example", "eve", "pw4", DEFAULT_NOTES]],
+    ["name,url,username,password,note", "Shop,https://shop.example,carla,pw5,n", ["password", "Shop", "https://shop.example", "carla", "pw5", "n"]],
+    ["Sitio,Cuenta,Clave,Nota,Tipo", "Banco,dani,pw6,nota,Password", ["Password", "Banco", "", "dani", "pw6", "nota"]],
+  ])("%s", (header, row, expected) => {
+    const [item] = csvToCredentials(`${header}\n${row}`, ids(), now)!;
+    expect(FIELDS.map((f) => item![f])).toEqual(expected);
   });
 });
 
@@ -82,6 +106,17 @@ describe("csvToCredentials", () => {
     expect(items.map((i) => [i.id, i.title, i.value])).toEqual([
       ["ov-1", "A", "1"],
       ["ov-2", "C", "3"],
+    ]);
+  });
+
+  it("a stray quote in an unquoted cell keeps to its row", () => {
+    const text = 'title,username,password\nA,ana,pa"ss1\nB,bob,pw2\nC,cid,pw"3\nD,dan,pw4';
+    const items = csvToCredentials(text, ids(), now)!;
+    expect(items.map((i) => [i.title, i.username, i.value])).toEqual([
+      ["A", "ana", "pass1"],
+      ["B", "bob", "pw2"],
+      ["C", "cid", "pw3"],
+      ["D", "dan", "pw4"],
     ]);
   });
 

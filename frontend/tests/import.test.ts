@@ -46,6 +46,19 @@ function dropFiles(files: File[]): DragEvent {
 }
 
 const staged = () => until(() => !submit().disabled, "the file to be read");
+// A CSV import closes the dialog as its last step, after its save and its notification.
+const applied = () => until(() => !isActive("import-modal"), "the import");
+
+/** Counts the file readings that end from now on, loaded or failed. */
+function watchReadings(): () => number {
+  let ended = 0;
+  const read = FileReader.prototype.readAsText;
+  vi.spyOn(FileReader.prototype, "readAsText").mockImplementation(function (this: FileReader, ...args) {
+    this.addEventListener("loadend", () => ended++);
+    read.apply(this, args);
+  });
+  return () => ended;
+}
 const storedList = () => JSON.parse(nodeOpen(localStorage.getItem("selvaris_encrypted_db")!, PIN));
 
 describe("the import dialog", () => {
@@ -136,8 +149,9 @@ describe("reading a file", () => {
     await staged();
     expect(fileName()).toBe("vault.csv");
     submit().click();
-    await until(() => state.items.length === 2, "the import");
-    expect(state.items[1]!.title).toBe("First");
+    await applied();
+    expect(state.items.map((i) => i.title)).toEqual(["Mail", "First"]);
+    expect(storedList()).toEqual(state.items);
   });
 
   it("takes a capital extension when the type says CSV", async () => {
@@ -153,7 +167,7 @@ describe("applying a CSV file", () => {
     chooseFile(csvFile(CSV));
     await staged();
     submit().click();
-    await until(() => !isActive("import-modal"), "the import");
+    await applied();
 
     expect(state.items.map((i) => [i.title, i.value])).toEqual([
       ["Mail", "pw"],
@@ -170,7 +184,7 @@ describe("applying a CSV file", () => {
     submit().click();
     submit().disabled = false; // even a button enabled again finds nothing left to apply
     submit().click();
-    await until(() => !isActive("import-modal"), "the import");
+    await applied();
     await settle();
     expect(state.items).toHaveLength(3);
     expect(storedList()).toHaveLength(3);
@@ -185,7 +199,7 @@ describe("applying a CSV file", () => {
       throw new DOMException("denied", "SecurityError");
     });
     submit().click();
-    await until(() => !isActive("import-modal"), "the import");
+    await applied();
     expect(toasts()).toEqual(["error: Error saving credentials to local storage."]);
     expect(state.items).toHaveLength(3);
     expect(localStorage.getItem("selvaris_encrypted_db")).toBe(vault.records.selvaris_encrypted_db);
@@ -196,29 +210,55 @@ describe("applying a CSV file", () => {
     chooseFile(csvFile("title,password\nlonely\n"));
     await staged();
     submit().click();
-    await until(() => !isActive("import-modal"), "the import");
+    await applied();
     expect(toasts()).toEqual(["success: ¡Se importaron 0 credenciales desde CSV!"]);
     expect(storedList()).toEqual(ITEMS);
   });
 });
 
 describe("applying a sealed backup", () => {
-  it("replaces canary and list, drops the recovery record and locks", async () => {
+  const SAME_PIN_ITEMS = [{ id: "ov-7", type: "password", title: "Restored", value: "r" }];
+  const samePinBackup = {
+    canary: nodeSeal(CheckText, PIN),
+    database: nodeSeal(JSON.stringify(SAME_PIN_ITEMS), PIN),
+  };
+  // A backup import ends by locking, after its writes and its notification.
+  const locked = () => until(() => !state.isAuthenticated, "the lock");
+
+  it.each<[string, typeof backup, string, unknown[], boolean]>([
+    ["under another PIN: drops the recovery record", backup, "1357", BACKUP_ITEMS, false],
+    // The record holds this very PIN, so the emergency key still resets the restored vault.
+    ["under the open vault's PIN: keeps the recovery record", samePinBackup, PIN, SAME_PIN_ITEMS, true],
+  ])("%s; replaces canary and list and locks", async (_name, file, pin, items, keepsRecovery) => {
     const toasts = watchToasts();
-    chooseFile(jsonFile({ ...backup, comment: "ignored" }));
+    chooseFile(jsonFile({ ...file, comment: "ignored" }));
     await staged();
     submit().click();
+    await locked();
 
     const stored = storeSnapshot();
-    expect(stored.selvaris_canary).toBe(JSON.stringify(backup.canary));
-    expect(stored.selvaris_encrypted_db).toBe(JSON.stringify(backup.database));
-    expect(stored).not.toHaveProperty("selvaris_recovery_enc");
+    expect(stored.selvaris_canary).toBe(JSON.stringify(file.canary));
+    expect(stored.selvaris_encrypted_db).toBe(JSON.stringify(file.database));
+    expect(stored.selvaris_recovery_enc).toBe(keepsRecovery ? vault.records.selvaris_recovery_enc : undefined);
     expect(stored).toMatchObject(LEGACY);
-    expect(JSON.parse(nodeOpen(stored.selvaris_encrypted_db!, "1357"))).toEqual(BACKUP_ITEMS);
+    expect(JSON.parse(nodeOpen(stored.selvaris_encrypted_db!, pin))).toEqual(items);
     expect(toasts()).toEqual(["success: JSON backup imported successfully.", "info: Session locked for security."]);
     expect(state).toMatchObject({ isAuthenticated: false, currentPIN: "", items: [] });
     expect(isActive("import-modal")).toBe(false);
     expect(isActive("login-screen")).toBe(true);
+  });
+
+  it("writes nothing when the vault locks while the backup is checked", async () => {
+    chooseFile(jsonFile(samePinBackup));
+    await staged();
+    const before = storeSnapshot();
+    const { applyImport } = await import("../src/import");
+    const applying = applyImport();
+    el("btn-lock").click();
+    const toasts = watchToasts();
+    await applying;
+    expect(storeSnapshot()).toEqual(before);
+    expect(toasts()).toEqual([]);
   });
 
   it("puts the replaced canary back when the list cannot be written", async () => {
@@ -229,6 +269,7 @@ describe("applying a sealed backup", () => {
     const before = storeSnapshot();
     refuseWrite(2);
     submit().click();
+    await until(() => toasts().length > 0, "the error");
 
     expect(storeSnapshot()).toEqual(before);
     expect(toasts()).toEqual(["error: Error processing import."]);
@@ -240,15 +281,15 @@ describe("applying a sealed backup", () => {
 describe("a file replaced or removed while it is read", () => {
   it("applies only the file the dialog shows", async () => {
     const toasts = watchToasts();
+    const readings = watchReadings();
     chooseFile(jsonFile("{oops", "first.json"));
     chooseFile(csvFile("title,password\nShown,2", "second.csv"));
     expect(submit().disabled).toBe(true);
-    await staged();
-    await settle();
+    await until(() => readings() === 2, "both readings");
     expect(toasts()).toEqual([]);
     expect(showsFile() && fileName() === "second.csv").toBe(true);
     submit().click();
-    await until(() => !isActive("import-modal"), "the import");
+    await applied();
     expect(state.items.map((i) => i.title)).toEqual(["Mail", "Shown"]);
   });
 
@@ -274,10 +315,10 @@ describe("a file replaced or removed while it is read", () => {
 
   it("forgets a reading that ends after its file was removed", async () => {
     const toasts = watchToasts();
+    const readings = watchReadings();
     chooseFile(jsonFile("{oops"));
     el("btn-remove-import").click();
-    await settle();
-    await settle();
+    await until(() => readings() === 1, "the reading");
     expect(toasts()).toEqual([]);
     expect(state.importedPayload).toBeUndefined();
     expect(submit().disabled).toBe(true);
