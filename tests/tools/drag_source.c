@@ -1,6 +1,7 @@
 /* A window titled "Drag source" whose whole face can be dragged as the file FILE (text/uri-list),
- * as a file manager's icon is. Each drag ends with one line on standard output: "dropped" when
- * the window it was let go over took the drop, "refused" when it did not.
+ * as a file manager's icon is. On standard output, "offered" each time the window under the
+ * pointer starts to take the drop, and one line at each drag's end: "dropped" when the window
+ * it was let go over took the drop, "refused" when it did not.
  *   drag-source FILE */
 #include <gtk/gtk.h>
 #include <stdio.h>
@@ -10,6 +11,16 @@ static void give_uri(GtkWidget* widget, GdkDragContext* context, GtkSelectionDat
   (void)widget, (void)context, (void)info, (void)time;
   gchar* uris[] = {uri, NULL};
   gtk_selection_data_set_uris(data, uris);
+}
+
+static void on_action(GdkDragContext* context, GdkDragAction action, gpointer unused) {
+  (void)context, (void)unused;
+  if (action) g_print("offered\n");
+}
+
+static void on_begin(GtkWidget* widget, GdkDragContext* context, gpointer unused) {
+  (void)widget, (void)unused;
+  g_signal_connect(context, "action-changed", G_CALLBACK(on_action), NULL);
 }
 
 static gboolean refused;
@@ -46,6 +57,7 @@ int main(int argc, char** argv) {
   gtk_drag_source_set(face, GDK_BUTTON1_MASK, NULL, 0, GDK_ACTION_COPY | GDK_ACTION_LINK);
   gtk_drag_source_add_uri_targets(face);
   g_signal_connect(face, "drag-data-get", G_CALLBACK(give_uri), uri);
+  g_signal_connect(face, "drag-begin", G_CALLBACK(on_begin), NULL);
   g_signal_connect(face, "drag-failed", G_CALLBACK(on_failed), NULL);
   g_signal_connect(face, "drag-end", G_CALLBACK(on_end), NULL);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);

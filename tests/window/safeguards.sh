@@ -34,23 +34,30 @@ info_notice_shown() {
   ((blue > 40))
 }
 
-# drag_to X Y: drags the drag source's file onto the window's point X,Y, as a hand would, and
-# sets DRAG_END to how the source saw it end: "dropped" or "refused".
+# drag_to X Y [taken]: drags the drag source's file onto the window's point X,Y, as a hand
+# would, and sets DRAG_END to how the source saw it end: "dropped" or "refused". With "taken"
+# it lets go once the page has offered to take the drop; otherwise a second after the last move,
+# time enough for an offer that should not come.
 drags=$WORK/drags
 drag_to() {
   local count x y
-  count=$(wc -l <"$drags")
+  count=$(grep -cv offered "$drags" || true)
   read -r x y < <(xwininfo -id "$wid" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x + '"$1"', y + '"$2"'}')
   xdotool mousemove 100 100 && sleep 0.2 && xdotool mousedown 1 && sleep 0.2
   for i in $(seq 1 30); do
     xdotool mousemove $((100 + i * (x - 100) / 30)) $((100 + i * (y - 100) / 30))
     sleep 0.03
   done
-  sleep 1 # the engine answers each move late; let go once it has answered the last one
+  if [[ "${3:-}" == taken ]]; then
+    wait_for "the page to offer to take the drop" 10 test "$(tail -1 "$drags")" = offered || true
+  else
+    sleep 1
+  fi
   xdotool mouseup 1
   DRAG_END=""
-  wait_for "the drag to end" 10 test "$(wc -l <"$drags")" -gt "$count" || return 0
-  DRAG_END=$(tail -1 "$drags")
+  ended() { test "$(grep -cv offered "$drags")" -gt "$count"; }
+  wait_for "the drag to end" 10 ended || return 0
+  DRAG_END=$(grep -v offered "$drags" | tail -1)
 }
 start_drag_source() {
   "$TOOLS/drag-source" "$WORK/drop.csv" >>"$drags" 2>"$WORK/drag-source.err" &
@@ -99,7 +106,7 @@ if wait_for "the recovery record" 30 stored_text "$data" selvaris_recovery_enc; 
     check "the workspace stays" not strip_differs "$wid" after-workspace-drop workspace
     click "${import_button[@]}"
     if wait_for "the import dialog" 10 strip_differs "$wid" import workspace; then
-      drag_to "${zone[@]}"
+      drag_to "${zone[@]}" taken
       check "a file dropped on the import drop zone is taken (got ${DRAG_END:-nothing})" test "$DRAG_END" = dropped
     else
       fail "the import dialog opens"
