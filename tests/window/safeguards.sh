@@ -135,14 +135,9 @@ if ! wait_for "the workspace" 15 strip_differs "$wid" unlocked locked; then
 fi
 start_drag_source
 check "another window lies over the vault's" stacked_above "$cover" "$wid"
+clicked=$(date +%s%N)
 click "${card_copy[@]}"
-if wait_for "the copy" 10 clipboard_holds "$secret"; then
-  pass "a card's copy puts its value on the clipboard"
-  copied=$(date +%s)
-else
-  fail "a card's copy puts its value on the clipboard"
-  copied=0
-fi
+check "a card's copy puts its value on the clipboard" wait_for "the copy" 10 clipboard_holds "$secret"
 
 vault_case=("$CASE_DIR" "$CASE_PID" "$APP_PID" "$CASE_SID")
 back_to_vault() { CASE_DIR=${vault_case[0]} CASE_PID=${vault_case[1]} APP_PID=${vault_case[2]} CASE_SID=${vault_case[3]}; }
@@ -177,8 +172,9 @@ back_to_vault
 check "a launch without the session bus opens no second window" test "$(windows_titled)" = 1
 
 if wait_for "the clearing" 45 not clipboard_holds "$secret"; then
-  cleared=$(($(date +%s) - copied))
-  check "the clipboard is emptied 30 s after the copy (after ${cleared} s)" test "$cleared" -ge 28
+  # The clearing starts when the copy completes, after the click; seen at once or later.
+  cleared=$((($(date +%s%N) - clicked) / 1000000))
+  check "the clipboard is emptied 30 s after the copy (seen after ${cleared} ms)" test "$cleared" -ge 29000
   check "the clearing's notice shows" wait_for "the notice" 5 info_notice_shown
 else
   fail "the clipboard is emptied 30 s after the copy"
