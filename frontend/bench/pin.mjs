@@ -5,18 +5,10 @@
 //   first run: (fourth digit of the confirmation -> key shown - 150 ms) / (three derivations)
 // The page runs in a same-origin frame of a small harness page that drives it by key events
 // and posts its figures back. Run `npm run build` first, then `npm run bench`.
-import { spawn } from "node:child_process";
-import { existsSync } from "node:fs";
-import { readFile } from "node:fs/promises";
-import { createServer } from "node:http";
-import { extname, join, normalize, resolve } from "node:path";
-import { chromium } from "playwright-core";
+import { benchServer, fmt, harnessPage, median } from "./engines.mjs";
 
-const DIST = resolve(import.meta.dirname, "../dist");
-const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 15);
 const FIRST_RUNS = 9;
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".png": "image/png" };
 
 /** Runs in the harness page: drives the app in its frame and returns the samples, in ms. */
 async function harness({ rounds, firstRuns }) {
@@ -58,16 +50,7 @@ async function harness({ rounds, firstRuns }) {
   };
   const derive = async (n) => {
     const t0 = performance.now();
-    for (let i = 0; i < n; i++) {
-      const base = await crypto.subtle.importKey("raw", new TextEncoder().encode("2580"), "PBKDF2", false, ["deriveKey"]);
-      await crypto.subtle.deriveKey(
-        { name: "PBKDF2", salt: crypto.getRandomValues(new Uint8Array(16)), iterations: 100000, hash: "SHA-256" },
-        base,
-        { name: "AES-GCM", length: 256 },
-        false,
-        ["encrypt", "decrypt"],
-      );
-    }
+    for (let i = 0; i < n; i++) await deriveKeyOnce();
     return performance.now() - t0;
   };
 
@@ -88,38 +71,10 @@ async function harness({ rounds, firstRuns }) {
   return out;
 }
 
-const HARNESS = `<!doctype html><meta charset="utf-8"><iframe style="width:1280px;height:800px"></iframe>
-<script>
-${harness.toString()}
-harness(${JSON.stringify({ rounds: ROUNDS, firstRuns: FIRST_RUNS })})
-  .then((r) => fetch("/result", { method: "POST", body: JSON.stringify(r) }))
-  .catch((e) => fetch("/result", { method: "POST", body: JSON.stringify({ error: String(e) }) }));
-</script>`;
-
-let report = () => {};
-const server = createServer(async (req, res) => {
-  const path = new URL(req.url ?? "/", "http://x").pathname;
-  if (path === "/result") {
-    let body = "";
-    for await (const chunk of req) body += chunk;
-    res.end();
-    return report(JSON.parse(body));
-  }
-  if (path === "/bench.html") return res.writeHead(200, { "content-type": "text/html" }).end(HARNESS);
-  const rel = normalize(path === "/" ? "/index.html" : path).replace(/^([/\\])+/, "");
-  try {
-    const body = await readFile(join(DIST, rel));
-    res.writeHead(200, { "content-type": TYPES[extname(rel)] ?? "application/octet-stream" }).end(body);
-  } catch {
-    res.writeHead(404).end();
-  }
+const { inEngines } = await benchServer({
+  harnessHtml: harnessPage(harness, { rounds: ROUNDS, firstRuns: FIRST_RUNS }),
 });
-await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
-const base = `http://127.0.0.1:${server.address().port}/`;
-const nextResult = () => new Promise((ok) => (report = ok));
 
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const fmt = (x) => x.toFixed(1).padStart(7);
 function print(engine, r) {
   if (r.error) return console.log(`${engine}: failed: ${r.error}`);
   console.log(`${engine}: ${ROUNDS} unlocks, ${FIRST_RUNS} first runs; medians in ms; target ratio <= 1.2`);
@@ -132,30 +87,4 @@ function print(engine, r) {
   }
 }
 
-try {
-  const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--no-first-run"],
-  });
-  const context = await browser.newContext();
-  await context.route("**/*", (route) => (route.request().url().startsWith(base) ? route.continue() : route.abort()));
-  const result = nextResult();
-  await (await context.newPage()).goto(base + "bench.html");
-  print(`Chromium ${browser.version()}`, await result);
-  await browser.close();
-
-  if (existsSync(MINIBROWSER)) {
-    const result = nextResult();
-    // Its own display and profile; the web-font request fails offline like everywhere else.
-    const child = spawn("xvfb-run", ["-a", MINIBROWSER, "--private", base + "bench.html"], { stdio: "ignore", detached: true });
-    const timeout = setTimeout(() => report({ error: "no figures within 120 s" }), 120_000);
-    print("WebKitGTK (MiniBrowser)", await result);
-    clearTimeout(timeout);
-    process.kill(-child.pid, "SIGTERM");
-  } else {
-    console.log("WebKitGTK: MiniBrowser not installed, skipped");
-  }
-} finally {
-  server.close();
-}
+await inEngines(print);

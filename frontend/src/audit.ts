@@ -56,17 +56,33 @@ export function reusedValues(items: readonly Credential[]): Set<string> {
   return reused;
 }
 
+/** An item's risk reasons for its value, without and with reuse; kept while the value stays. */
+interface ItemRisk {
+  value: string;
+  alone: readonly string[];
+  reused: readonly string[];
+}
+
+// Every refresh audits the whole list; an unchanged value is judged once. The same reasons come
+// back as the same array, so a card can tell an unchanged risk line at a glance.
+const risks = new WeakMap<Credential, ItemRisk>();
+const NO_VALUE: readonly string[] = Object.freeze([NO_VALUE_REASON]);
+
 /**
  * What a card's risk line reports: an empty value alone, otherwise the weakness reason first
  * and reuse second. Empty exactly when the item is not in the audit list.
  */
-export function riskReasons(item: Credential, reused: ReadonlySet<string>): string[] {
-  if (!item.value) return [NO_VALUE_REASON];
-  const reasons: string[] = [];
-  const verdict = auditValue(item.value);
-  if (verdict.isWeak) reasons.push(verdict.reason);
-  if (reused.has(item.value)) reasons.push(REUSED_REASON);
-  return reasons;
+export function riskReasons(item: Credential, reused: ReadonlySet<string>): readonly string[] {
+  const value = item.value;
+  if (!value) return NO_VALUE;
+  let known = risks.get(item);
+  if (!known || known.value !== value) {
+    const verdict = auditValue(value);
+    const weak = verdict.isWeak ? [verdict.reason] : [];
+    known = { value, alone: Object.freeze(weak), reused: Object.freeze([...weak, REUSED_REASON]) };
+    risks.set(item, known);
+  }
+  return reused.has(value) ? known.reused : known.alone;
 }
 
 /** The items that need attention, in list order. */

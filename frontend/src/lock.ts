@@ -1,3 +1,4 @@
+import { clearCards } from "./cards";
 import { els } from "./elements";
 import { closeEditor } from "./editor";
 import { closeKeyOfPinChange } from "./emergency-dialog";
@@ -30,8 +31,9 @@ export function lockDiviv(): void {
   state.isAuthenticated = false;
   state.currentPIN = "";
   state.items = [];
-  // The hidden grid would otherwise keep every value of the last refresh in the page.
-  els.credentialsGrid.replaceChildren();
+  // The hidden grid, and the cards kept for the next refresh, would otherwise keep every value
+  // of the last refresh in the page.
+  clearCards();
   state.tempPIN = "";
   els.searchInput.value = "";
   state.searchQuery = "";

@@ -20,8 +20,13 @@ const ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789
 const ALPHABET_INDEX = new Int8Array(128).fill(-1);
 for (let i = 0; i < ALPHABET.length; i++) ALPHABET_INDEX[ALPHABET.charCodeAt(i)] = i;
 
+/** The platform's own encoder where it has one: a sealed vault is megabytes of ciphertext. */
+type WithBase64 = Uint8Array & { toBase64?: () => string };
+
 /** Standard padded base64 of the bytes. */
 export function bytesToBase64(bytes: Uint8Array): string {
+  const native = (bytes as WithBase64).toBase64;
+  if (typeof native === "function") return native.call(bytes);
   let binary = "";
   // Chunked: spreading a whole large list into one call would overflow the argument stack.
   const CHUNK = 0x8000;

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Credential } from "../src/store";
 import { bootPage, showOpenVault } from "./support/page";
-import { el, settle, useFakeClock, watchToasts } from "./support/pin-flows";
+import { el, settle, until, useFakeClock, watchToasts } from "./support/pin-flows";
 
 const GOOD = "G00d&Strong!";
 const MASK = "••••••••";
@@ -400,5 +400,120 @@ describe("card buttons and links", () => {
     expect(openURL).toHaveBeenCalledExactlyOnceWith("https://httpbin.org");
     expect(event.defaultPrevented).toBe(true);
     delete window.shell;
+  });
+});
+
+describe("refreshes that keep unchanged cards", () => {
+  const ITEMS: Credential[] = [
+    { id: "a", type: "password", title: "Alpha", value: GOOD, username: "ann", website: "a.org", notes: "first" },
+    { id: "b", type: "database", title: "Beta", value: "qwerty", dbHost: "h", dbPort: 5432 },
+    { id: "c", type: "apikey", title: "Gamma", value: "qwerty" },
+  ];
+  let state: typeof import("../src/store").state;
+  let writeText: ReturnType<typeof vi.fn<(text: string) => Promise<void>>>;
+
+  beforeEach(async () => {
+    writeText = vi.fn(async (_text: string) => {});
+    vi.stubGlobal("navigator", { ...navigator, clipboard: { writeText } });
+    state = await showOpenVault(ITEMS, "1234");
+  });
+
+  /** Every node in order, text nodes one by one and attributes in their order. */
+  const dump = (node: Node): string => {
+    if (node.nodeType === Node.TEXT_NODE) return `#${JSON.stringify(node.nodeValue)}`;
+    const e = node as Element;
+    return `<${e.localName}${Array.from(e.attributes, (a) => ` ${a.name}=${JSON.stringify(a.value)}`).join("")}>${Array.from(e.childNodes, dump).join("")}</${e.localName}>`;
+  };
+  /** The grid as a rebuild from nothing draws the same view. */
+  const rebuilt = async (): Promise<string> => {
+    const kept = dump(grid());
+    (await import("../src/cards")).clearCards();
+    (await import("../src/workspace")).refreshWorkspace();
+    const fresh = dump(grid());
+    expect(kept).toBe(fresh);
+    return fresh;
+  };
+  const search = (text: string) => {
+    const box = el<HTMLInputElement>("search-input");
+    box.value = text;
+    box.dispatchEvent(new Event("input", { bubbles: true }));
+  };
+  const toggle = (c: Element) => inCard<HTMLButtonElement>(c, ".btn-toggle-pwd");
+  const cards = () => Array.from(grid().children);
+
+  it.each<[string, () => Promise<void>, string[], number]>([
+    ["a search", async () => search("a"), ["a", "b", "c"], 3],
+    ["a category switch", async () => el("nav-health").click(), ["b", "c"], 2],
+    [
+      "an edit of another item",
+      async () => {
+        inCard<HTMLButtonElement>(card(0), ".btn-edit-item").click();
+        el<HTMLInputElement>("form-title").value = "Alpha 2";
+        el("form-btn-save").click();
+        await until(() => localStorage.getItem("selvaris_encrypted_db") !== null, "the save");
+      },
+      ["a", "b", "c"],
+      2,
+    ],
+  ])("after %s every value is masked again and the grid is what a rebuild draws", async (_what, refresh, shown, kept) => {
+    const before = cards();
+    toggle(before[1]!).click();
+    toggle(before[2]!).click();
+    toggle(before[2]!).click();
+    toggle(before[2]!).click();
+    await refresh();
+    expect(cards().map((c) => c.getAttribute("data-id"))).toEqual(shown);
+    // The unchanged items kept their cards: this is the path under test.
+    expect(cards().filter((c) => before.includes(c))).toHaveLength(kept);
+    for (const c of cards()) {
+      const span = inCard(c, ".field-value[data-password]");
+      expect([span.textContent, span.className, toggle(c).querySelector("svg")!.getAttribute("class")]).toEqual([
+        MASK,
+        "field-value masked",
+        "w-4 h-4 eye-icon-open",
+      ]);
+    }
+    expect(toggle(cards().at(-1)!).title).toBe("Mostrar valor");
+    await rebuilt();
+  });
+
+  it.each<[string, () => void, () => void]>([
+    ["filtered out", () => search("beta"), () => search("")],
+    ["deleted", () => ((state.items = state.items.slice(1)), search("")), () => {}],
+  ])("the buttons of a card that a refresh took out do nothing: %s", async (_what, takeOut, putBack) => {
+    const old = card(0);
+    const buttons = Array.from(old.querySelectorAll<HTMLButtonElement>("button"));
+    takeOut();
+    expect(cards()).not.toContain(old);
+    for (const b of buttons) b.click();
+    await settle();
+    expect(writeText).not.toHaveBeenCalled();
+    expect([el("item-modal").classList.contains("active"), el("confirm-modal").classList.contains("active")]).toEqual([false, false]);
+    expect(old.querySelector(".field-value[data-password]")!.textContent).toBe(MASK);
+    putBack();
+    await rebuilt();
+  });
+
+  it("a kept card holding the focus is built anew, so the focus leaves it as a rebuild does", async () => {
+    const old = card(0);
+    toggle(old).focus();
+    search("a");
+    expect(card(0)).not.toBe(old);
+    expect(document.activeElement).toBe(document.body);
+    expect(card(1)).toBe(cards()[1]);
+    await rebuilt();
+  });
+
+  it("an item changed in place, or whose risk changed, shows its new texts", async () => {
+    state.items[0]!.title = "Changed";
+    state.items[1]!.value = GOOD;
+    search("");
+    expect(inCard(card(0), ".card-title").textContent).toBe("Changed");
+    expect([0, 1, 2].map((n) => card(n).querySelector(".card-security-alert")?.textContent)).toEqual([
+      "Riesgo: Reused Password",
+      "Riesgo: Reused Password",
+      "Riesgo: Common / insecure password",
+    ]);
+    await rebuilt();
   });
 });
