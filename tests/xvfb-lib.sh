@@ -241,7 +241,7 @@ opens() {
 }
 # check_text: the canary's text, read where the page defines it (a canary sealed with another
 # text would not unlock).
-check_text() { sed -n 's/^export const CheckText = "\(.*\)";$/\1/p' "$LIB_DIR/../frontend/src/store.ts"; }
+check_text() { sed -n 's/^export const CheckText = "\(.*\)";$/\1/p' "$LIB_DIR/../frontend/src/vault/store.ts"; }
 
 # --- Screen changes: the left 240 pixels show the unlock screen's plain background while
 # locked and the workspace's sidebar once unlocked.

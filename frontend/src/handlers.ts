@@ -1,10 +1,10 @@
-import { closeAbout, handleEscapeKey, openAbout, registerBackdropClose } from "./dialogs";
-import { refuseStrayDrop } from "./drops";
-import { confirmEmergencyKey, copyEmergencyKey } from "./emergency-dialog";
-import { applyCredentialKind, closeEditor, openEditor, saveCredential, toggleValueVisibility } from "./editor";
-import { els } from "./elements";
-import { exportCsv } from "./export";
-import { generatePassword, onLengthInput, rateStrength, toggleGenerator } from "./generator-view";
+import { closeAbout, handleEscapeKey, openAbout, registerBackdropClose } from "./page/dialogs";
+import { refuseStrayDrop } from "./page/drops";
+import { confirmEmergencyKey, copyEmergencyKey } from "./unlock/emergency-dialog";
+import { applyCredentialKind, closeEditor, openEditor, saveCredential, toggleValueVisibility } from "./workspace/editor";
+import { els } from "./page/elements";
+import { exportCsv } from "./transfer/export";
+import { generatePassword, onLengthInput, rateStrength, toggleGenerator } from "./generator/generator-view";
 import {
   applyImport,
   browseImportFile,
@@ -15,15 +15,15 @@ import {
   handleImportFileChange,
   openImport,
   resetImport,
-} from "./import";
-import { handleLinkClick } from "./links";
-import { checkAutoLockOnShow, lockDiviv, resetAutoLock } from "./lock";
-import { clearPinEntry } from "./login";
-import { appendPinDigit, erasePinDigit, handlePinKey } from "./pin-entry";
-import { closePinChange, openPinChange, savePinChange } from "./pin-change";
-import { closeRecovery, openRecovery, resetPinWithKey } from "./recovery";
-import { toggleTheme } from "./theme";
-import { categoryEntries, searchWorkspace, selectCategory } from "./workspace";
+} from "./transfer/import";
+import { handleLinkClick } from "./page/links";
+import { checkAutoLockOnShow, lockDiviv, resetAutoLock } from "./unlock/lock";
+import { clearPinEntry } from "./unlock/login";
+import { appendPinDigit, erasePinDigit, handlePinKey } from "./unlock/pin-entry";
+import { closePinChange, openPinChange, savePinChange } from "./unlock/pin-change";
+import { closeRecovery, openRecovery, resetPinWithKey } from "./unlock/recovery";
+import { toggleTheme } from "./workspace/theme";
+import { categoryEntries, searchWorkspace, selectCategory } from "./workspace/workspace";
 
 /** Adds a click handler when the element is in the page; registration may skip these. */
 function onClick(el: HTMLElement | null, handler: (event: MouseEvent) => void): void {
