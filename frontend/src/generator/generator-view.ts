@@ -1,3 +1,5 @@
+// generator/: the password generator and the strength meter, their rules and their panel.
+//
 // The editor's password generator panel and strength meter.
 import { els } from "../page/elements";
 import { characterPool, randomPassword } from "./generator";

@@ -1,7 +1,5 @@
-import { closeEditor } from "../workspace/editor";
+// The About dialog, and the closing of dialogs by Escape and by their own backdrop.
 import { els } from "./elements";
-import { closeImport } from "../transfer/import";
-import { closePinChange } from "../unlock/pin-change";
 
 export function openAbout(): void {
   els.aboutModal?.classList.add("active");
@@ -12,30 +10,20 @@ export function closeAbout(): void {
 }
 
 /**
- * The dialogs that Escape and their own backdrop close, each with its close step.
- * The confirmation, emergency-key and recovery dialogs are deliberately absent:
- * they close only through their own buttons.
- *
- * Order matters for Escape: editor, About, PIN change, import.
+ * The dialogs that Escape and their own backdrop close, each with its close step, in the order
+ * Escape closes them. The wiring names them, so this module knows none of the dialogs.
  */
-function closableDialogs(): Array<[overlay: HTMLElement | null, close: () => void]> {
-  return [
-    [els.itemModal, closeEditor],
-    [els.aboutModal, closeAbout],
-    [els.pinModal, closePinChange],
-    [els.importModal, closeImport],
-  ];
-}
+export type ClosableDialogs = ReadonlyArray<[overlay: HTMLElement | null, close: () => void]>;
 
 /** Escape closes every closable dialog, open or not; closing a closed one changes nothing. */
-export function handleEscapeKey(event: KeyboardEvent): void {
+export function handleEscapeKey(event: KeyboardEvent, dialogs: ClosableDialogs): void {
   if (event.key !== "Escape") return;
-  for (const [, close] of closableDialogs()) close();
+  for (const [, close] of dialogs) close();
 }
 
 /** A click on the dimmed area itself (not the card) closes that dialog. */
-export function registerBackdropClose(): void {
-  for (const [overlay, close] of closableDialogs()) {
+export function registerBackdropClose(dialogs: ClosableDialogs): void {
+  for (const [overlay, close] of dialogs) {
     overlay?.addEventListener("click", (event) => {
       if (event.target === overlay) close();
     });

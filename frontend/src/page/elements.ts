@@ -1,3 +1,6 @@
+// page/: the parts every screen shares — element table, notifications, confirmation, dialogs,
+// clipboard, drops, links, escaping and the host bridge. Imports nothing from the other folders.
+//
 // The page's table of element references, looked up once when the script runs
 // (main.ts builds it right after the state record) and shared by every module.
 //

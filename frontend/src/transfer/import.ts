@@ -1,3 +1,5 @@
+// transfer/: CSV and backup import and CSV export — the CSV reading and writing, the import
+// dialog and the export's save step. This module is the import dialog.
 import { els } from "../page/elements";
 import { csvToCredentials, isDivivBackup } from "./import-model";
 import { lockDiviv } from "../unlock/lock";

@@ -1,11 +1,7 @@
 import { clearCards } from "../workspace/cards";
 import { els } from "../page/elements";
-import { closeEditor } from "../workspace/editor";
-import { closeKeyOfPinChange } from "./emergency-dialog";
-import { closeImport } from "../transfer/import";
 import { showLoginMode } from "./login";
 import { notify } from "../page/notify";
-import { closePinChange } from "./pin-change";
 import { state } from "../vault/store";
 import { selectCategory } from "../workspace/workspace";
 import { setWorkspaceActive } from "../workspace/workspace-view";
@@ -13,6 +9,16 @@ import { setWorkspaceActive } from "../workspace/workspace-view";
 const AUTO_LOCK_SECONDS = 300;
 const TICK_MS = 1000;
 const SEARCH_FOCUS_DELAY_MS = 300;
+
+/**
+ * What a lock closes beside the workspace: the dialogs of the session, each added by the wiring
+ * in the order they close, so the lock needs to know none of them.
+ */
+const closingSteps: Array<() => void> = [];
+
+export function closeOnLock(...steps: Array<() => void>): void {
+  closingSteps.push(...steps);
+}
 
 /** Leaves the unlock screen for the open vault. */
 export function showWorkspace(): void {
@@ -40,15 +46,12 @@ export function lockDiviv(): void {
   stopAutoLock();
   setWorkspaceActive(false);
   els.loginScreen.classList.add("active");
-  closeEditor();
-  closePinChange();
+  for (const close of closingSteps) close();
   // What was typed into them is as secret as the list; opening them again empties it anyway.
   els.itemForm.reset();
   els.formItemId.value = "";
   els.pinSetup1.value = "";
   els.pinSetup2.value = "";
-  closeImport();
-  closeKeyOfPinChange();
   showLoginMode();
   notify("Session locked for security.", "info");
   els.pinHiddenInput.focus();

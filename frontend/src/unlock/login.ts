@@ -1,3 +1,5 @@
+// unlock/: the unlock screen and its flows — PIN entry, first run, unlock, recovery, PIN change,
+// the emergency-key dialog, lock and auto-lock. This module sets the screen's texts.
 import { els } from "../page/elements";
 import { CANARY_KEY, migrateLegacyKeys, state, storedText } from "../vault/store";
 

@@ -1,3 +1,6 @@
+// vault/: the sealed store and its records — sealing, the state record and storage, PIN records,
+// emergency keys and the legacy-key migration. Imports only from page/.
+//
 // The page's state record and the vault's records in local storage.
 import { notify } from "../page/notify";
 import { envelopeToText, sealText, type EncryptedEnvelope } from "./sealing";

@@ -3,7 +3,6 @@ import { riskReasons } from "./audit";
 import { cardTexts, CLOSED_EYE, initialRevealTip, MASK, OPEN_EYE } from "./card-markup";
 import { buildCard } from "./card-templates";
 import { copyToClipboard } from "../page/clipboard";
-import { deleteCredential, openEditor } from "./editor";
 import { els } from "../page/elements";
 import type { Credential } from "../vault/store";
 
@@ -25,8 +24,6 @@ interface ItemCard {
 let itemCards = new WeakMap<Credential, ItemCard>();
 /** Cards whose value was revealed since the last refresh, which masks them again. */
 const revealed = new Set<HTMLElement>();
-/** Grids that have their one click handler for every card button. */
-const listening = new WeakSet<HTMLElement>();
 
 /** Whether the card still shows the item as it is; the audit gives unchanged reasons as the same array. */
 function showsItem(known: ItemCard, item: Credential, risk: readonly string[]): boolean {
@@ -77,10 +74,6 @@ function placeCards(grid: HTMLElement, cards: readonly HTMLElement[], kept: Read
  */
 export function renderCards(list: readonly Credential[], reused: ReadonlySet<string>): void {
   const grid = els.credentialsGrid;
-  if (!listening.has(grid)) {
-    grid.addEventListener("click", handleCardClick);
-    listening.add(grid);
-  }
   for (const card of revealed) maskAgain(card);
   revealed.clear();
   const focused = document.activeElement;
@@ -142,11 +135,21 @@ function toggleReveal(button: HTMLElement): void {
   if (card) revealed.add(card);
 }
 
+/** What a card's edit and delete buttons do with their item's id; the editor owns both. */
+export interface CardActions {
+  edit(id: string): void;
+  remove(id: string): void;
+}
+
 /**
- * The one click handler of every card button, on the grid: a button of a card that is no
- * longer in the grid gets no click from it.
+ * Gives every card button its one click handler, on the grid: a button of a card that is no
+ * longer in the grid gets no click from it. Once, at start-up.
  */
-function handleCardClick(event: MouseEvent): void {
+export function listenToCards(actions: CardActions): void {
+  els.credentialsGrid.addEventListener("click", (event) => handleCardClick(event, actions));
+}
+
+function handleCardClick(event: MouseEvent, actions: CardActions): void {
   const grid = event.currentTarget as HTMLElement;
   const target = event.target as Element | null;
   const button = target?.closest?.<HTMLElement>("button");
@@ -160,8 +163,8 @@ function handleCardClick(event: MouseEvent): void {
     const span = targetSpan(button, button.getAttribute("data-target"));
     if (span) copyToClipboard(span.getAttribute("data-password") ?? "", "Password copied to clipboard");
   } else if (button.classList.contains("btn-edit-item")) {
-    openEditor(button.getAttribute("data-id") ?? "");
+    actions.edit(button.getAttribute("data-id") ?? "");
   } else if (button.classList.contains("btn-delete-item")) {
-    void deleteCredential(button.getAttribute("data-id") ?? "");
+    actions.remove(button.getAttribute("data-id") ?? "");
   }
 }

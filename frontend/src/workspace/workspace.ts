@@ -1,3 +1,5 @@
+// workspace/: the open vault — navigation, search, audit, cards, editor and theme.
+//
 // The workspace view: category navigation, counters, search box, content header and empty state.
 import { renderCards } from "./cards";
 import { els } from "../page/elements";
