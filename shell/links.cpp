@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "address.h"
 #include "gobject_ptr.h"
 #include "log.h"
 
@@ -32,10 +33,9 @@ bool HasForbiddenCharacter(std::string_view text) {
 }  // namespace
 
 Result<std::string> NormaliseLink(std::string_view address) {
-  if (address.find('\0') != std::string_view::npos) return Error{"holds a NUL byte"};
-  const std::string owned(address);
-  GUriPtr uri(g_uri_parse(owned.c_str(), G_URI_FLAGS_ENCODED, nullptr));
-  if (!uri) return Error{"does not parse"};
+  auto parsed = ParseAddress(address);
+  if (!parsed) return parsed.error();
+  const GUriPtr uri = std::move(parsed).value();
   const GCharPtr scheme(g_ascii_strdown(g_uri_get_scheme(uri.get()), -1));
   const std::string_view name = scheme.get();
   if (name == "javascript" || name == "data" || name == "file" || name == "ftp") {

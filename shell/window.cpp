@@ -17,6 +17,7 @@
 #include "page_server.h"
 #include "save_dialog.h"
 #include "shell.h"
+#include "shell_context.h"
 #include "signals.h"
 
 namespace shell {
