@@ -1,8 +1,11 @@
 #include "app.h"
 
 #include "shell/file_write.h"
+#include "shell/gobject_ptr.h"
 
 App::App(FileWriter write) : write_(write ? std::move(write) : shell::WriteWholeFile) {}
+
+using shell::GCharPtr;
 
 shell::Result<std::string> App::SaveFile(const std::string& suggested_name,
                                          const std::string& content) {
@@ -17,7 +20,9 @@ shell::Result<std::string> App::SaveFile(const std::string& suggested_name,
   if (!path) return path.error();
   if (path.value().empty()) return std::string();
   if (auto failed = write_(path.value(), content)) return *failed;
-  return path;
+  // The page takes UTF-8 only; a name in another encoding would reach it as nothing at all.
+  const GCharPtr shown(g_filename_display_name(path.value().c_str()));
+  return std::string(shown.get());
 }
 
 void App::startup(const shell::Context& ctx) {

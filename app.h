@@ -21,7 +21,8 @@ class App {
   App& operator=(const App&) = delete;
 
   // Shows the save dialog with the suggested file name and writes `content` to the chosen
-  // path. Gives that path, an empty text when the user cancelled, or the error.
+  // path. Gives that path in its display form (UTF-8), an empty text when the user
+  // cancelled, or the error.
   shell::Result<std::string> SaveFile(const std::string& suggested_name,
                                       const std::string& content);
 

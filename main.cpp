@@ -19,6 +19,7 @@ int main() {
   options.on_startup = [](const shell::Context& ctx) { app.startup(ctx); };
   options.on_shutdown = [](const shell::Context& ctx) { app.shutdown(ctx); };
   options.bind = {app.Binding()};
+  options.application_id = "com.selvaris.Diviv";
 
   if (const auto failed = shell::Run(options)) {
     shell::PrintDiagnostic("Error: ", failed->message);

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config clang-format
   libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev-bin
   googletest libgtest-dev
+  libx11-dev libxfixes-dev
   xvfb xauth xdotool x11-utils imagemagick dbus dbus-x11 fonts-noto-color-emoji sqlite3
   chromium
   nodejs npm

@@ -7,8 +7,8 @@ step() { printf '\n==> %s\n' "$*"; }
 step "Setting up"
 bash "$root/scripts/setup.sh"
 
-step "Page: type check and unit/flow tests"
-(cd "$root/frontend" && npx tsc --noEmit && npx vitest run)
+step "Page: type check, import layers and unit/flow tests"
+(cd "$root/frontend" && npx tsc --noEmit && node scripts/check-imports.mjs && npx vitest run)
 
 step "Build: page, resource bundle, executable"
 bash "$root/scripts/build.sh"

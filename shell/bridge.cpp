@@ -107,7 +107,8 @@ void Bridge::Handle(JSCValue* value, WebKitScriptMessageReply* reply) {
   JSCContext* js = jsc_value_get_context(value);
   const char* page = webkit_web_view_get_uri(view_);
   if (!page || !IsPageOrigin(page)) {
-    LogError("Blocked request from unauthorized origin: " + OriginOf(page ? page : ""));
+    LogError("Blocked request from unauthorized origin: " +
+             EscapeForLog(OriginOf(page ? page : "")));
     return ReplyNow(reply, js, Error{"Blocked request from unauthorized origin"});
   }
   const GCharPtr text(jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr);

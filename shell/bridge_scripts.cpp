@@ -10,8 +10,11 @@ constexpr std::string_view kBridge = R"js((() => {
   const channel = window.webkit.messageHandlers.diviv;
   const post = channel.postMessage.bind(channel);
   // Arguments travel as one JSON text; the host's error text becomes the rejection message.
+  // A lone surrogate has no UTF-8 form and would cut the host's copy of a text short: it
+  // travels as U+FFFD instead.
+  const wellFormed = (value) => (typeof value === 'string' ? value.toWellFormed() : value);
   const invoke = async (call, args) => {
-    const message = JSON.stringify({ call, args });
+    const message = JSON.stringify({ call, args: args.map(wellFormed) });
     try {
       return await post(message);
     } catch (error) {

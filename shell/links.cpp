@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "address.h"
 #include "gobject_ptr.h"
 #include "log.h"
 
@@ -29,28 +30,12 @@ bool HasForbiddenCharacter(std::string_view text) {
   return false;
 }
 
-// Control characters in a refused address would otherwise split or forge log lines.
-std::string Printable(std::string_view text) {
-  std::string out;
-  for (const unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) {
-      char escaped[5];
-      g_snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 Result<std::string> NormaliseLink(std::string_view address) {
-  if (address.find('\0') != std::string_view::npos) return Error{"holds a NUL byte"};
-  const std::string owned(address);
-  GUriPtr uri(g_uri_parse(owned.c_str(), G_URI_FLAGS_ENCODED, nullptr));
-  if (!uri) return Error{"does not parse"};
+  auto parsed = ParseAddress(address);
+  if (!parsed) return parsed.error();
+  const GUriPtr uri = std::move(parsed).value();
   const GCharPtr scheme(g_ascii_strdown(g_uri_get_scheme(uri.get()), -1));
   const std::string_view name = scheme.get();
   if (name == "javascript" || name == "data" || name == "file" || name == "ftp") {
@@ -70,7 +55,7 @@ Result<std::string> NormaliseLink(std::string_view address) {
 void OpenLink(const std::string& address) {
   const auto link = NormaliseLink(address);
   if (!link) {
-    LogError("Invalid URL " + Printable(address));
+    LogError("Invalid URL " + EscapeForLog(address));
     return;
   }
   for (const char* command : {"xdg-open", "x-www-browser", "www-browser"}) {

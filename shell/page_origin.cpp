@@ -2,15 +2,16 @@
 
 #include <glib.h>
 
+#include "address.h"
 #include "gobject_ptr.h"
 
 namespace shell {
 namespace {
 
+// A refused address is not ours and names no origin.
 GUriPtr ParseEncoded(std::string_view text) {
-  if (text.find('\0') != std::string_view::npos) return nullptr;
-  const std::string owned(text);
-  return GUriPtr(g_uri_parse(owned.c_str(), G_URI_FLAGS_ENCODED, nullptr));
+  auto parsed = ParseAddress(text);
+  return parsed ? std::move(parsed).value() : nullptr;
 }
 
 bool IsOurs(GUri* uri) {

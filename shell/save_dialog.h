@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "context.h"
-#include "main_queue.h"
 
 namespace shell {
 
@@ -35,10 +34,5 @@ class SaveDialogs {
  private:
   std::list<std::unique_ptr<Open>> open_;
 };
-
-// The context whose save dialog is shown over `window` from any worker thread: the request
-// is queued to the main loop and the worker waits for the dialog's one result. `window` and
-// `dialogs` must live as long as the queue is open.
-Context MakeShellContext(std::shared_ptr<MainQueue> queue, GtkWindow* window, SaveDialogs* dialogs);
 
 }  // namespace shell

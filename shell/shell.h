@@ -30,6 +30,9 @@ struct Options {
   std::function<void(const Context&)> on_startup;
   std::function<void(const Context&)> on_shutdown;
   std::vector<BoundObject> bind;
+  // When set, the program runs once per user and store: a later launch brings the running
+  // window forward and ends (exit status 0).
+  std::string application_id;
 };
 
 // Runs the window until it is closed or the process is signalled. The calling thread

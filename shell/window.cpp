@@ -8,13 +8,16 @@
 
 #include "backend.h"
 #include "bridge.h"
+#include "clipboard.h"
 #include "gobject_ptr.h"
+#include "instance.h"
 #include "log.h"
 #include "main_queue.h"
 #include "page_origin.h"
 #include "page_server.h"
 #include "save_dialog.h"
 #include "shell.h"
+#include "shell_context.h"
 #include "signals.h"
 
 namespace shell {
@@ -57,17 +60,38 @@ void LimitToMonitor(GtkWidget* window, gpointer) {
   gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MAX_SIZE);
 }
 
+// The page never leaves its origin: a file dropped outside the drop zone, or any other way
+// out, would replace the vault with what it points at. Web links go through the shell's
+// openURL; there is no second window.
+gboolean KeepPageAtHome(WebKitWebView*, WebKitPolicyDecision* decision,
+                        WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri && IsPageOrigin(uri)) return FALSE;
+  } else if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    return FALSE;
+  }
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
 GtkWidget* MakeWebView(WebKitWebContext* context, WebKitUserContentManager* content,
                        const Rgba& background) {
   GObjectPtr<WebKitSettings> settings(webkit_settings_new());
   webkit_settings_set_hardware_acceleration_policy(settings.get(),
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
+  // The clipboard's clearing runs 30 s after a click; without this the engine refuses any
+  // write that no click has just allowed, and the secret would stay on the clipboard.
+  webkit_settings_set_javascript_can_access_clipboard(settings.get(), TRUE);
   GtkWidget* view =
       GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                               content, "settings", settings.get(), nullptr));
   // No right-click menu in the page.
   g_signal_connect(view, "context-menu", G_CALLBACK(+[]() -> gboolean { return TRUE; }), nullptr);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(KeepPageAtHome), nullptr);
   const GdkRGBA colour{background.red / 255.0, background.green / 255.0, background.blue / 255.0,
                        background.alpha / 255.0};
   webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &colour);
@@ -81,6 +105,11 @@ Status Run(const Options& options) {
   if (!options.pages) Fatal("No page set was given");
   auto root = FindPageRoot(options.pages);
   if (!root) Fatal(root.error().message);
+  std::unique_ptr<SingleInstance> instance;
+  if (!options.application_id.empty()) {
+    instance = SingleInstance::Claim(options.application_id);
+    if (!instance) return std::nullopt;  // the copy already running has the store
+  }
 
   WebKitWebContext* context = webkit_web_context_get_default();
   ServePages(context, options.pages, std::move(root).value());
@@ -104,7 +133,8 @@ Status Run(const Options& options) {
                      return TRUE;
                    }),
                    loop);
-  auto signals = std::make_unique<SignalWatch>([loop] { g_main_loop_quit(loop); });
+  SignalWatch& signals = SignalWatch::Start([loop] { g_main_loop_quit(loop); });
+  if (instance) instance->RaiseOnRequest(GTK_WINDOW(window));
 
   SaveDialogs dialogs;
   const Context ctx = MakeShellContext(queue, GTK_WINDOW(window), &dialogs);
@@ -117,10 +147,12 @@ Status Run(const Options& options) {
   gtk_widget_show_all(window);
   g_main_loop_run(loop);
 
-  signals.reset();
+  signals.Disarm();
+  if (instance) instance->RaiseOnRequest(nullptr);
   dialogs.CancelAll();
   queue->Close();
   gtk_widget_destroy(window);
+  EmptyOwnClipboard(gdk_display_get_default());
   gdk_display_flush(gdk_display_get_default());
   startup.join();
   bridge->WaitForCalls();

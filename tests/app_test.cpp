@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <chrono>
+#include <future>
 
 #include "shell/file_write.h"
 #include "temp_dir.h"
@@ -98,15 +99,30 @@ TEST(AppSaveFile, OutcomesOfDialogAndWrite) {
   }
 }
 
+TEST(AppSaveFile, WritesTheChosenBytesAndRepliesTheirDisplayForm) {
+  Written written;
+  App app(Recorder(&written));
+  app.startup(std::make_shared<FakeRuntime>(std::string("/x/caf\xE9 \xC3\xA9.csv")));
+  const auto saved = app.SaveFile("n.csv", "c");
+  ASSERT_TRUE(saved.ok()) << saved.error().message;
+  EXPECT_EQ(written.path, "/x/caf\xE9 \xC3\xA9.csv");
+  EXPECT_EQ(saved.value(), "/x/caf\uFFFD \u00E9.csv");
+}
+
 TEST(AppSaveFile, WaitsForStartup) {
   Written written;
   App app(Recorder(&written));
-  std::thread page([&] {
-    const auto saved = app.SaveFile("n.csv", "c");
-    EXPECT_TRUE(saved.ok());
+  std::promise<void> calling;
+  auto saved = std::async(std::launch::async, [&] {
+    calling.set_value();
+    return app.SaveFile("n.csv", "c");
   });
+  calling.get_future().wait();
+  // Without the wait the call would go on with no context at once.
+  EXPECT_EQ(saved.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+      << "SaveFile went on before startup";
   app.startup(std::make_shared<FakeRuntime>(std::string("/p")));
-  page.join();
+  EXPECT_EQ(saved.get().value(), "/p");
   EXPECT_EQ(written.path, "/p");
 }
 

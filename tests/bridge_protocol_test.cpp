@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/bridge_scripts.h"
 #include "shell/gobject_ptr.h"
 
 namespace {
@@ -36,6 +37,30 @@ TEST_F(BridgeMessage, RefusesMalformedMessages) {
   }
   // A refused message leaves the context usable.
   EXPECT_TRUE(shell::ParseBridgeMessage(js_.get(), R"({"call":"x","args":[]})").ok());
+}
+
+// What the page's bridge script posts, read back as the host reads it.
+TEST_F(BridgeMessage, LoneSurrogatesTravelAsReplacementCharacters) {
+  const std::string page = R"js(
+    var posted = '';
+    var window = globalThis;
+    window.webkit = { messageHandlers: { diviv: { postMessage(m) { posted = m; return null; } } } };
+  )js";
+  for (const std::string& source : {page, shell::BridgeScript()}) {
+    shell::GObjectPtr<JSCValue>(jsc_context_evaluate(js_.get(), source.c_str(), -1));
+  }
+  shell::GObjectPtr<JSCValue>(jsc_context_evaluate(
+      js_.get(), R"(__divivInvoke('main.App.SaveFile', ['a\uD800b', 'x\uDC00\uD83D\uDE00', 7]))",
+      -1));
+  shell::GObjectPtr<JSCValue> posted(jsc_context_evaluate(js_.get(), "posted", -1));
+  const shell::GCharPtr json(jsc_value_to_string(posted.get()));
+  const auto call = shell::ParseBridgeMessage(js_.get(), json.get());
+  ASSERT_TRUE(call.ok()) << json.get();
+  const auto& args = call.value().args;
+  ASSERT_EQ(args.size(), 3u);
+  EXPECT_EQ(args[0].text, "a\uFFFDb");
+  EXPECT_EQ(args[1].text, "x\uFFFD\U0001F600");
+  EXPECT_EQ(args[2].type_name, "number");
 }
 
 BridgeArgument Text(const char* text) { return {true, text, "text"}; }

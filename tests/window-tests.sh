@@ -62,6 +62,24 @@ for sig in INT TERM; do
   check "SIG$sig prints the shut-down notice" test "$(cat "$CASE_DIR/app.err")" = "$signal_notice"
 done
 
+# --- More signals while the run winds down are swallowed: the shut-down hook still runs, exit 0.
+case_start sig-again "$WORK/sig-again-data" "$probe" --hold-shutdown "$WORK/sig-again-gate" "$WORK/unused.csv"
+wait_for "the window" 30 find_window "Bridge probe" || true
+kill -INT "$APP_PID"
+if wait_for "the shut-down hook" 20 grep -qx hook=shutdown-held "$CASE_DIR/app.out"; then
+  kill -INT "$APP_PID"
+  kill -TERM "$APP_PID"
+  touch "$WORK/sig-again-gate"
+  case_wait
+  check "signals during the shut-down exit 0 (got $CASE_STATUS)" test "$CASE_STATUS" = 0
+  check "signals during the shut-down let the hook finish" grep -qx hook=shutdown "$CASE_DIR/app.out"
+  check "signals during the shut-down print the notice once" test "$(cat "$CASE_DIR/app.err")" = "$signal_notice"
+else
+  fail "the shut-down hook began after SIGINT"
+  touch "$WORK/sig-again-gate"
+  case_abort
+fi
+
 # --- No display: the toolkit cannot start.
 case_start nodisplay "$WORK/nodisplay-data" env DISPLAY=:"$((DISPLAY_NUM + 977))" "$app"
 case_wait
@@ -97,6 +115,12 @@ if wait_for "the probe's report" 30 report_done; then
   check "openURL hands a good address to xdg-open, alone" test "$(cat "$WORK/opened")" = "1:https://example.com/path?q=1#top"
   check "openURL refuses a bad address" grep -qxF "ERR | Invalid URL javascript:alert(1)" "$CASE_DIR/app.err"
   check "startup ran once" test "$(grep -c '^hook=startup$' "$CASE_DIR/app.out")" = 1
+  if wait_for "the page's report after its navigation" 20 grep -q '^stayed=' "$CASE_DIR/app.out"; then
+    check "a navigation elsewhere and a new window leave the page where it was" expect "stayed=diviv://app/"
+  else
+    fail "the page is still there to report after its navigation"
+  fi
+  check "no other page reached the bridge" not grep -q 'unauthorized origin' "$CASE_DIR/app.err"
   "$TOOLS/close-window" "$(find_window 'Bridge probe')"
   case_wait
   check "closing the probe window exits 0 (got $CASE_STATUS)" test "$CASE_STATUS" = 0

@@ -5,6 +5,7 @@
 XVFB_PID=""
 DISPLAY_NUM=""
 WORK=""
+LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # use_build BUILD-DIR: sets build (made absolute, as each case runs in a folder of its own),
 # app, TOOLS (the test helpers), title (the main window's) and dialog_title (the save dialog's).
@@ -73,6 +74,27 @@ case_start() {
   CASE_SID=$(ps -o sid= -p "$APP_PID" | tr -d ' ')
 }
 
+# case_join NAME COMMAND...: starts COMMAND as case_start does, but as a second launch in the
+# session of the case running now: on its D-Bus session, with its HOME and XDG folders. The
+# running case's variables are overwritten; keep them to come back to it.
+case_join() {
+  local name=$1
+  shift
+  local session
+  mapfile -t session < <(tr '\0' '\n' <"/proc/$APP_PID/environ" | grep -E '^(HOME|XDG_[A-Z_]+_(HOME|DIR)|DBUS_SESSION_BUS_ADDRESS)=')
+  CASE_DIR="$WORK/$name"
+  mkdir -p "$CASE_DIR"
+  (
+    cd "$CASE_DIR"
+    exec setsid env -u GDK_BACKEND -u XDG_SESSION_TYPE -u WAYLAND_DISPLAY "${session[@]}" \
+      sh -c 'echo $$ >app.pid; date +%s%N >app.start; exec "$@" >app.out 2>app.err' sh "$@"
+  ) &
+  CASE_PID=$!
+  wait_for "$name to start" 20 test -s "$CASE_DIR/app.start"
+  APP_PID=$(cat "$CASE_DIR/app.pid")
+  CASE_SID=$(ps -o sid= -p "$APP_PID" | tr -d ' ')
+}
+
 # case_wait: waits for the case to end; sets CASE_STATUS to its exit status.
 case_wait() {
   CASE_STATUS=0
@@ -120,6 +142,17 @@ close_window() {
   "$TOOLS/close-window" "$wid"
   case_wait
   check "closing the window exits 0 (got $CASE_STATUS)" test "$CASE_STATUS" = 0
+}
+
+# stacked_above WINDOW-ID OTHER-ID: WINDOW-ID lies above OTHER-ID among the top-level windows
+# (xwininfo lists them from the top down).
+stacked_above() {
+  local order
+  order=$(xwininfo -root -children | awk '$1 ~ /^0x/ {print NR, $1}')
+  local mine theirs
+  mine=$(awk -v id="$(printf '0x%x' "$1")" '$2 == id {print $1}' <<<"$order")
+  theirs=$(awk -v id="$(printf '0x%x' "$2")" '$2 == id {print $1}' <<<"$order")
+  [[ -n "$mine" && -n "$theirs" ]] && ((mine < theirs))
 }
 
 # xdg_open_stub: makes $WORK/stubs/xdg-open, which notes each call's argument count and first
@@ -188,6 +221,27 @@ stored_hex() {
 
 # utf16_hex TEXT: the hex of TEXT's UTF-16LE bytes, in capitals as the store's hex() gives it.
 utf16_hex() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -tx1 | tr -d ' \n' | tr a-f A-F; }
+
+# stored_text DATA-HOME KEY: a value of the engine's local storage as text.
+stored_text() {
+  local hex
+  hex=$(stored_hex "$1" "$2") && node -e 'process.stdout.write(Buffer.from(process.argv[1], "hex").toString("utf16le"))' "$hex"
+}
+# store_put DATA-HOME KEY TEXT: writes a value into the engine's store while the program is not
+# running (the engine makes the store on its first start).
+store_put() { sqlite3 "$(store_file "$1")" "insert into ItemTable values ('$2', X'$(utf16_hex "$3")')"; }
+
+# --- Sealed records, made and opened by Node's own crypto, independent of the page's code.
+# seal SECRET TEXT: the envelope of TEXT sealed under SECRET, as the page stores it.
+seal() { printf '%s' "$2" | node "$LIB_DIR/window/seal-envelope.mjs" "$1"; }
+# opens DATA-HOME KEY SECRET EXPECTED: the stored record KEY opens under SECRET to EXPECTED.
+opens() {
+  local text
+  text=$(stored_text "$1" "$2" | node "$LIB_DIR/window/open-envelope.mjs" "$3") && [[ "$text" == "$4" ]]
+}
+# check_text: the canary's text, read where the page defines it (a canary sealed with another
+# text would not unlock).
+check_text() { sed -n 's/^export const CheckText = "\(.*\)";$/\1/p' "$LIB_DIR/../frontend/src/vault/store.ts"; }
 
 # --- Screen changes: the left 240 pixels show the unlock screen's plain background while
 # locked and the workspace's sidebar once unlocked.

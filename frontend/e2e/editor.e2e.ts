@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { rateValue } from "../src/strength";
+import { rateValue } from "../src/generator/strength";
 import { openPage } from "./support/browser";
 import { loginTitle, storedItems, toast } from "./support/vault";
 

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { readFile } from "node:fs/promises";
-import { csvToCredentials } from "../src/import-model";
-import { CheckText, type Credential } from "../src/store";
+import { csvToCredentials } from "../src/transfer/import-model";
+import { CheckText, type Credential } from "../src/vault/store";
 import { nodeVault } from "../tests/support/pin-flows";
 import { openPage } from "./support/browser";
 import { storedItems, toast, unlockStoredVault } from "./support/vault";

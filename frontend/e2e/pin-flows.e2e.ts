@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { CheckText } from "../src/store";
+import { CheckText } from "../src/vault/store";
 import { nodeOpen } from "../tests/support/node-seal";
 import { nodeVault } from "../tests/support/pin-flows";
 import { openPage } from "./support/browser";

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { CheckText, type Credential } from "../src/store";
+import { CheckText, type Credential } from "../src/vault/store";
 import { nodeVault } from "../tests/support/pin-flows";
 import { openPage } from "./support/browser";
 import { loginTitle, unlockStoredVault } from "./support/vault";

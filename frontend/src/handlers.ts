@@ -1,9 +1,11 @@
-import { closeAbout, handleEscapeKey, openAbout, registerBackdropClose } from "./dialogs";
-import { confirmEmergencyKey, copyEmergencyKey } from "./emergency-dialog";
-import { applyCredentialKind, closeEditor, openEditor, saveCredential, toggleValueVisibility } from "./editor";
-import { els } from "./elements";
-import { exportCsv } from "./export";
-import { generatePassword, onLengthInput, rateStrength, toggleGenerator } from "./generator-view";
+import { closeAbout, handleEscapeKey, openAbout, registerBackdropClose, type ClosableDialogs } from "./page/dialogs";
+import { refuseStrayDrop } from "./page/drops";
+import { closeKeyOfPinChange, confirmEmergencyKey, copyEmergencyKey } from "./unlock/emergency-dialog";
+import { listenToCards } from "./workspace/cards";
+import { applyCredentialKind, closeEditor, deleteCredential, openEditor, saveCredential, toggleValueVisibility } from "./workspace/editor";
+import { els } from "./page/elements";
+import { exportCsv } from "./transfer/export";
+import { generatePassword, onLengthInput, rateStrength, toggleGenerator } from "./generator/generator-view";
 import {
   applyImport,
   browseImportFile,
@@ -14,15 +16,28 @@ import {
   handleImportFileChange,
   openImport,
   resetImport,
-} from "./import";
-import { handleLinkClick } from "./links";
-import { lockDiviv, resetAutoLock } from "./lock";
-import { clearPinEntry } from "./login";
-import { appendPinDigit, erasePinDigit, handlePinKey } from "./pin-entry";
-import { closePinChange, openPinChange, savePinChange } from "./pin-change";
-import { closeRecovery, openRecovery, resetPinWithKey } from "./recovery";
-import { toggleTheme } from "./theme";
-import { categoryEntries, searchWorkspace, selectCategory } from "./workspace";
+} from "./transfer/import";
+import { handleLinkClick } from "./page/links";
+import { checkAutoLockOnShow, closeOnLock, lockDiviv, resetAutoLock } from "./unlock/lock";
+import { clearPinEntry } from "./unlock/login";
+import { appendPinDigit, erasePinDigit, handlePinKey } from "./unlock/pin-entry";
+import { closePinChange, openPinChange, savePinChange } from "./unlock/pin-change";
+import { closeRecovery, openRecovery, resetPinWithKey } from "./unlock/recovery";
+import { toggleTheme } from "./workspace/theme";
+import { categoryEntries, searchWorkspace, selectCategory } from "./workspace/workspace";
+
+/**
+ * The dialogs that Escape and their own backdrop close, in the order Escape closes them. The
+ * confirmation, emergency-key and recovery dialogs are absent: only their own buttons close them.
+ */
+function closableDialogs(): ClosableDialogs {
+  return [
+    [els.itemModal, closeEditor],
+    [els.aboutModal, closeAbout],
+    [els.pinModal, closePinChange],
+    [els.importModal, closeImport],
+  ];
+}
 
 /** Adds a click handler when the element is in the page; registration may skip these. */
 function onClick(el: HTMLElement | null, handler: (event: MouseEvent) => void): void {
@@ -35,6 +50,10 @@ function onClick(el: HTMLElement | null, handler: (event: MouseEvent) => void): 
  * order (for a key press: PIN entry, then activity reset, then Escape).
  */
 export function registerHandlers(): void {
+  const closable = closableDialogs();
+  // What a lock closes, in this order; the key shown after a PIN change must not stay on screen.
+  closeOnLock(closeEditor, closePinChange, closeImport, closeKeyOfPinChange);
+
   // 1. Web links go to the user's browser; capture phase, so it sees every click first.
   document.addEventListener("click", handleLinkClick, true);
 
@@ -60,6 +79,7 @@ export function registerHandlers(): void {
   for (const type of ["mousemove", "mousedown", "keydown", "touchstart", "scroll"]) {
     document.addEventListener(type, resetAutoLock);
   }
+  document.addEventListener("visibilitychange", checkAutoLockOnShow);
 
   // 9. Category navigation.
   for (const [category, entry] of categoryEntries()) onClick(entry, () => selectCategory(category));
@@ -116,10 +136,10 @@ export function registerHandlers(): void {
   els.importBtnSubmit.addEventListener("click", () => void applyImport());
 
   // 18. A click on a closable dialog's own backdrop closes it.
-  registerBackdropClose();
+  registerBackdropClose(closable);
 
   // 19. Escape closes the closable dialogs; registered after rows 4 and 8 on purpose.
-  document.addEventListener("keydown", handleEscapeKey);
+  document.addEventListener("keydown", (event) => handleEscapeKey(event, closable));
 
   // 20. Emergency-key dialog.
   onClick(els.btnCopyEmergencyKey, () => void copyEmergencyKey());
@@ -129,4 +149,11 @@ export function registerHandlers(): void {
   onClick(els.btnForgotPin, () => openRecovery());
   onClick(els.recoveryBtnClose, () => closeRecovery());
   onClick(els.btnDoRecoverPin, () => void resetPinWithKey());
+
+  // 22. Files and links dragged anywhere but the import drop zone are refused.
+  document.addEventListener("dragover", refuseStrayDrop);
+  document.addEventListener("drop", refuseStrayDrop);
+
+  // 23. Card buttons: one handler on the grid; edit and delete are the editor's.
+  listenToCards({ edit: (id) => openEditor(id), remove: (id) => void deleteCredential(id) });
 }

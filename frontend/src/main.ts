@@ -1,9 +1,9 @@
-import { state } from "./store";
-import { buildPageElements } from "./elements";
+import { state } from "./vault/store";
+import { buildPageElements } from "./page/elements";
 import { registerHandlers } from "./handlers";
-import { showLoginMode } from "./login";
-import { keepClosedDialogsInert } from "./overlay-inert";
-import { initTheme } from "./theme";
+import { showLoginMode } from "./unlock/login";
+import { keepClosedDialogsInert } from "./page/overlay-inert";
+import { initTheme } from "./workspace/theme";
 import "./styles/index.css";
 
 // Start-up order: the state record (created when ./store loads), then the

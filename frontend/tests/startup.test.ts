@@ -80,7 +80,7 @@ describe("renderPinDots", () => {
     [4, [true, true, true, true]],
   ])("with %i fills the first dots and clears every error mark", async (count, filled) => {
     await bootPage();
-    const { renderPinDots } = await import("../src/login");
+    const { renderPinDots } = await import("../src/unlock/login");
     const dots = [0, 1, 2, 3].map((i) => document.getElementById(`dot-${i}`)!);
     dots.forEach((d) => d.classList.add("error", "filled"));
     renderPinDots(count);

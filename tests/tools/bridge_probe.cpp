@@ -1,8 +1,11 @@
 // The shell with the real App over a test page set. The save dialog is stubbed to answer
 // SAVE-PATH ("-" keeps the real dialog); the page reports its findings through a probe
-// object, printed to standard output with the hooks' calls.
+// object, printed to standard output with the hooks' calls. With --hold-shutdown the shut-down
+// hook says "hook=shutdown-held" and waits until the file GATE exists.
 //
-//   bridge-probe [--no-index] SAVE-PATH
+//   bridge-probe [--no-index | --hold-shutdown GATE] SAVE-PATH
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -39,11 +42,13 @@ void Print(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool no_index = argc > 1 && std::strcmp(argv[1], "--no-index") == 0;
-  if (argc != (no_index ? 3 : 2)) {
-    std::fprintf(stderr, "usage: bridge-probe [--no-index] SAVE-PATH\n");
+  const bool no_index = argc == 3 && std::strcmp(argv[1], "--no-index") == 0;
+  const bool hold = argc == 4 && std::strcmp(argv[1], "--hold-shutdown") == 0;
+  if (argc != 2 && !no_index && !hold) {
+    std::fprintf(stderr, "usage: bridge-probe [--no-index | --hold-shutdown GATE] SAVE-PATH\n");
     return 2;
   }
+  static const std::string gate = hold ? argv[2] : "";
   static App app;
   static std::string save_path = argv[argc - 1];
 
@@ -59,6 +64,10 @@ int main(int argc, char** argv) {
     Print("hook=startup\n");
   };
   options.on_shutdown = [](const shell::Context& ctx) {
+    if (!gate.empty()) {
+      Print("hook=shutdown-held\n");
+      while (access(gate.c_str(), F_OK) != 0) usleep(20000);
+    }
     app.shutdown(ctx);
     Print("hook=shutdown\n");
   };

@@ -16,17 +16,13 @@ site=https://example.org/login
 link_x=400 link_y=260
 export_x=88 export_y=756
 
-# Read where the page defines it: a canary sealed with another text would not unlock.
-check_text=$(sed -n 's/^export const CheckText = "\(.*\)";$/\1/p' "$here/../../frontend/src/store.ts")
+check_text=$(check_text)
 # A web login and a database; the notes carry a quote, a comma and non-ASCII text through the bridge.
 items='[{"id":"ov-web","type":"password","title":"Correo Personal","website":"'$site'","username":"ana@example.org","value":"Tr0ub4dor-Web-91","notes":"cuenta principal"},'\
 '{"id":"ov-db","type":"database","title":"Base Central","value":"S3cret-DB-pass-72","notes":"réplica \"norte\", 2º","dbHost":"db.internal","dbPort":5432,"dbName":"ventas","dbUser":"admin"}]'
 expected_csv='title,type,website,username,password,notes,db_host,db_port,db_name,db_user
 "Correo Personal","password","'$site'","ana@example.org","Tr0ub4dor-Web-91","cuenta principal","","","",""
 "Base Central","database","","","S3cret-DB-pass-72","réplica ""norte"", 2º","db.internal","5432","ventas","admin"'
-
-seal() { printf '%s' "$2" | node "$here/seal-envelope.mjs" "$1"; }
-put() { sqlite3 "$store" "insert into ItemTable values ('$1', X'$(utf16_hex "$2")')"; }
 
 has_export() { [[ "$(cat "$exported")" == "$expected_csv" ]]; }
 
@@ -49,9 +45,9 @@ else
   fail "the store has the expected table"
   finish "$name"
 fi
-put selvaris_canary "$(seal "$pin" "$check_text")"
-put selvaris_encrypted_db "$(seal "$pin" "$items")"
-put selvaris_recovery_enc "$(seal SELV-TEST-SEED-VLT0-0001 "$pin")"
+store_put "$data" selvaris_canary "$(seal "$pin" "$check_text")"
+store_put "$data" selvaris_encrypted_db "$(seal "$pin" "$items")"
+store_put "$data" selvaris_recovery_enc "$(seal SELV-TEST-SEED-VLT0-0001 "$pin")"
 
 # --- Unlock with the typed PIN; xdg-open is a stub that notes what it was given.
 xdg_open_stub

@@ -10,16 +10,6 @@ use_build "$1"
 shots=$build/window-shots
 pin=4711
 
-# stored_text DATA-HOME KEY: a value of the engine's local storage as text.
-stored_text() {
-  local hex
-  hex=$(stored_hex "$1" "$2") && node -e 'process.stdout.write(Buffer.from(process.argv[1], "hex").toString("utf16le"))' "$hex"
-}
-opens() { # opens DATA-HOME KEY SECRET EXPECTED: the record opens under SECRET to EXPECTED
-  local text
-  text=$(stored_text "$1" "$2" | node "$here/open-envelope.mjs" "$3") && [[ "$text" == "$4" ]]
-}
-
 lib_init
 echo "PIN window test on display $DISPLAY"
 data=$WORK/profile

@@ -1,5 +1,5 @@
 import type { Page } from "playwright-core";
-import type { Credential } from "../../src/store";
+import type { Credential } from "../../src/vault/store";
 import { nodeOpen } from "../../tests/support/node-seal";
 import type { SealedVault } from "../../tests/support/pin-flows";
 

@@ -1,7 +1,7 @@
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { vi } from "vitest";
-import type { Credential } from "../../src/store";
+import type { Credential } from "../../src/vault/store";
 
 const INDEX = readFileSync(resolve(import.meta.dirname, "../../index.html"), "utf8");
 
@@ -71,7 +71,7 @@ export async function bootPage(opts: BootOptions = {}): Promise<void> {
 
 /** The state an unlock leaves, without the derivations or the workspace; gives the page's state. */
 export async function unlockedState(items: Credential[], pin: string) {
-  const { state } = await import("../../src/store");
+  const { state } = await import("../../src/vault/store");
   Object.assign(state, { isAuthenticated: true, currentPIN: pin, items: structuredClone(items) });
   return state;
 }
@@ -79,6 +79,6 @@ export async function unlockedState(items: Credential[], pin: string) {
 /** An open vault as an unlock leaves it, without the derivations; gives the page's state. */
 export async function showOpenVault(items: Credential[], pin: string) {
   const state = await unlockedState(items, pin);
-  (await import("../../src/lock")).showWorkspace();
+  (await import("../../src/unlock/lock")).showWorkspace();
   return state;
 }

@@ -22,3 +22,9 @@ note('open-returns', typeof window.shell.openURL('javascript:alert(1)'));
 window.shell.openURL('https://example.com/path?q=1#top');
 note('done', 'yes');
 window.host.tests.Probe.Report(lines.join('\n'));
+
+// The page stays on its origin: a new window and a navigation elsewhere are both ignored, so
+// the page is still here to report where it is.
+window.open('https://example.com/', '_blank');
+location.assign('https://example.invalid/');
+setTimeout(() => window.host.tests.Probe.Report(`stayed=${location.href}`), 2000);

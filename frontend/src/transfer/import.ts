@@ -1,0 +1,166 @@
+// transfer/: CSV and backup import and CSV export — the CSV reading and writing, the import
+// dialog and the export's save step. This module is the import dialog.
+import { els } from "../page/elements";
+import { csvToCredentials, isDivivBackup } from "./import-model";
+import { lockDiviv } from "../unlock/lock";
+import { notify } from "../page/notify";
+import { canaryOpensUnder, writeRecordsOrRestore } from "../vault/pin-records";
+import { CANARY_KEY, LIST_KEY, newCredentialId, RECOVERY_KEY, state, trySaveDiviv, type DivivBackup, type StagedImport } from "../vault/store";
+import { refreshWorkspace } from "../workspace/workspace";
+
+const INVALID_BACKUP_MESSAGE = "The JSON file does not contain a valid backup format.";
+
+// Counts the files the dialog has shown. A reading that finishes after its file was removed
+// or replaced finds a newer count and is dropped: the start button only ever applies what
+// was read from the file whose name the dialog shows.
+let shownFile = 0;
+
+export function openImport(): void {
+  resetImport();
+  els.importModal?.classList.add("active");
+}
+
+export function closeImport(): void {
+  els.importModal?.classList.remove("active");
+  resetImport();
+}
+
+/** Back to the empty drop zone; whatever was read or is being read is forgotten. */
+export function resetImport(): void {
+  els.importFileInput.value = "";
+  els.importFileInfo.classList.add("hidden");
+  els.importDropzone.classList.remove("hidden");
+  els.importBtnSubmit.disabled = true;
+  state.importedPayload = undefined;
+  shownFile++;
+}
+
+function stage(staged: StagedImport): void {
+  state.importedPayload = staged;
+  els.importBtnSubmit.disabled = false;
+}
+
+function fail(message: string): void {
+  notify(message, "error");
+  resetImport();
+}
+
+function stageContent(text: string, isBackup: boolean): void {
+  try {
+    if (isBackup) {
+      const parsed: unknown = JSON.parse(text);
+      if (!isDivivBackup(parsed)) return fail(INVALID_BACKUP_MESSAGE);
+      stage({ type: "json", payload: parsed });
+      return;
+    }
+    const items = csvToCredentials(text, newCredentialId, () => new Date().toISOString());
+    if (items === null) return fail("The CSV file is empty.");
+    stage({ type: "csv", items });
+  } catch (err) {
+    console.error("Reading the import file's content failed:", err);
+    fail("Error processing selected file.");
+  }
+}
+
+/**
+ * Shows the chosen file and reads it. The start button stays disabled until its content is
+ * staged, so a press never applies a file that is not (or not yet) the one shown.
+ */
+function readImportFile(file: File): void {
+  const isBackup = file.type === "application/json" || file.name.endsWith(".json");
+  const isCsv = file.type === "text/csv" || file.name.endsWith(".csv");
+  if (!isBackup && !isCsv) {
+    notify("Invalid format. Please select a JSON or CSV file.", "error");
+    return;
+  }
+  const mine = ++shownFile;
+  state.importedPayload = undefined;
+  els.importFileName.textContent = file.name;
+  els.importFileInfo.classList.remove("hidden");
+  els.importDropzone.classList.add("hidden");
+  els.importBtnSubmit.disabled = true;
+
+  const reader = new FileReader();
+  reader.onload = () => {
+    if (mine === shownFile) stageContent(String(reader.result), isBackup);
+  };
+  reader.onerror = () => {
+    if (mine === shownFile) console.error("Reading the import file failed:", reader.error);
+  };
+  reader.readAsText(file);
+}
+
+/**
+ * Replaces the vault's records with the backup's and locks, so the next unlock needs the
+ * backup's PIN. The recovery record holds the open vault's PIN: it stays when the backup is
+ * sealed under that PIN too, so the emergency key still resets it, and goes otherwise, as it
+ * could never open this vault. A refused write puts back what was already replaced.
+ */
+async function applyBackup(backup: DivivBackup): Promise<void> {
+  const pin = state.currentPIN;
+  const samePin = await canaryOpensUnder(backup.canary, pin);
+  // Locked while the backup was checked: the import went with the session's dialog.
+  if (!state.isAuthenticated) return;
+  writeRecordsOrRestore([
+    [CANARY_KEY, JSON.stringify(backup.canary)],
+    [LIST_KEY, JSON.stringify(backup.database)],
+  ]);
+  // Kept only while it still holds the PIN the backup was checked against.
+  if (!samePin || state.currentPIN !== pin) localStorage.removeItem(RECOVERY_KEY);
+  notify("JSON backup imported successfully.", "success");
+  closeImport();
+  lockDiviv();
+}
+
+async function applyCsv(items: StagedImport & { type: "csv" }): Promise<void> {
+  state.items = [...state.items, ...items.items];
+  // A failed save has shown its own error; announcing an import then would say it was kept.
+  if (await trySaveDiviv()) notify(`¡Se importaron ${items.items.length} credenciales desde CSV!`, "success");
+  closeImport();
+  refreshWorkspace();
+}
+
+/** The start button: applies what was read from the shown file, once. */
+export async function applyImport(): Promise<void> {
+  const staged = state.importedPayload;
+  if (!staged) return;
+  // Taken at once, so a second press while this one is sealing finds nothing to apply again.
+  state.importedPayload = undefined;
+  els.importBtnSubmit.disabled = true;
+  try {
+    if (staged.type === "json") await applyBackup(staged.payload);
+    else await applyCsv(staged);
+  } catch (err) {
+    console.error("Applying the import failed:", err);
+    notify("Error processing import.", "error");
+    // The backup's writes were undone, so it may be tried again; CSV items may already be in the list.
+    if (staged.type === "json") stage(staged);
+  }
+}
+
+/** A click anywhere on the drop zone opens the file chooser (the field itself opens it on its own). */
+export function browseImportFile(event: MouseEvent): void {
+  if (event.target !== els.importFileInput) els.importFileInput.click();
+}
+
+export function handleImportDragOver(event: DragEvent): void {
+  event.preventDefault();
+  els.importDropzone.classList.add("dragover");
+}
+
+export function handleImportDragLeave(): void {
+  els.importDropzone.classList.remove("dragover");
+}
+
+/** Only the first of several dropped files is read. */
+export function handleImportDrop(event: DragEvent): void {
+  event.preventDefault();
+  els.importDropzone.classList.remove("dragover");
+  const file = event.dataTransfer?.files[0];
+  if (file) readImportFile(file);
+}
+
+export function handleImportFileChange(): void {
+  const file = els.importFileInput.files?.[0];
+  if (file) readImportFile(file);
+}

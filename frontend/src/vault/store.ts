@@ -1,0 +1,188 @@
+// vault/: the sealed store and its records — sealing, the state record and storage, PIN records,
+// emergency keys and the legacy-key migration. Imports only from page/.
+//
+// The page's state record and the vault's records in local storage.
+import { notify } from "../page/notify";
+import { envelopeToText, sealText, type EncryptedEnvelope } from "./sealing";
+
+export const CANARY_KEY = "selvaris_canary";
+export const LIST_KEY = "selvaris_encrypted_db";
+export const RECOVERY_KEY = "selvaris_recovery_enc";
+export const THEME_KEY = "selvaris_theme";
+export const LEGACY_CANARY_KEY = "ov_canary";
+export const LEGACY_LIST_KEY = "ov_encrypted_db";
+export const LEGACY_THEME_KEY = "ov_theme";
+
+/** Sealed under the PIN as the canary. Fixed forever: a vault sealed with another text no longer unlocks. */
+export const CheckText = "SELVARIS_DIVIV_OK";
+/** What canaries of older vaults open to; accepted by unlock, never sealed. */
+export const LegacyCheckText = "DIVIV_LEGACY";
+
+const SAVE_FAILED_MESSAGE = "Error saving credentials to local storage.";
+
+export type CredentialType = "password" | "database" | "apikey";
+export type FilterCategory = "all" | CredentialType | "health";
+
+/**
+ * One vault item. Only id, type and title are always there; records keep whatever members
+ * they were read with (a CSV row may give any type text, and its port as text).
+ */
+export interface Credential {
+  id: string;
+  type: string;
+  title: string;
+  value?: string;
+  notes?: string;
+  website?: string;
+  username?: string;
+  dbHost?: string;
+  dbPort?: number | string | null;
+  dbName?: string;
+  dbUser?: string;
+  createdAt?: string;
+  updatedAt?: string;
+}
+
+export interface DivivBackup {
+  canary: EncryptedEnvelope;
+  database: EncryptedEnvelope;
+}
+
+/** What the import read from a file, waiting for its start button. */
+export type StagedImport = { type: "json"; payload: DivivBackup } | { type: "csv"; items: Credential[] };
+
+export interface DivivState {
+  isAuthenticated: boolean;
+  currentPIN: string;
+  items: Credential[];
+  filteredCategory: FilterCategory;
+  searchQuery: string;
+  isSettingUpPIN: boolean;
+  pinSetupStep: 1 | 2;
+  tempPIN: string;
+  autoLockSeconds: number;
+  autoLockInterval: ReturnType<typeof setInterval> | null;
+  activeItemEditing: Credential | null;
+  theme: string;
+  importedPayload?: StagedImport;
+}
+
+export function createDivivState(): DivivState {
+  return {
+    isAuthenticated: false,
+    currentPIN: "",
+    items: [],
+    filteredCategory: "all",
+    searchQuery: "",
+    isSettingUpPIN: false,
+    pinSetupStep: 1,
+    tempPIN: "",
+    autoLockSeconds: 300,
+    autoLockInterval: null,
+    activeItemEditing: null,
+    theme: "dark",
+  };
+}
+
+/** The page's one state record. */
+export const state: DivivState = createDivivState();
+
+/** The text under a key, or null when the key is absent or holds the empty text. */
+export function storedText(key: string): string | null {
+  const text = localStorage.getItem(key);
+  return text ? text : null;
+}
+
+function isQuotaError(err: unknown): boolean {
+  if (typeof err !== "object" || err === null) return false;
+  const { name, code } = err as { name?: unknown; code?: unknown };
+  return name === "QuotaExceededError" || name === "NS_ERROR_DOM_QUOTA_REACHED" || code === 22;
+}
+
+/**
+ * Writes the sealed list under the current key, then the legacy key. Storage holds about 5 MiB
+ * per origin, so a large list may fit once but not twice: then the legacy copy gives way and
+ * the current key is kept alone. Throws only when the current key cannot be written.
+ */
+function writeSealedList(text: string): void {
+  try {
+    localStorage.setItem(LIST_KEY, text);
+  } catch (err) {
+    if (!isQuotaError(err)) throw err;
+    const legacy = localStorage.getItem(LEGACY_LIST_KEY);
+    if (legacy === null) throw err;
+    localStorage.removeItem(LEGACY_LIST_KEY);
+    try {
+      localStorage.setItem(LIST_KEY, text);
+    } catch (retryErr) {
+      // Still no room: put the legacy copy back, it may be the only list there is.
+      localStorage.setItem(LEGACY_LIST_KEY, legacy);
+      throw retryErr;
+    }
+    return;
+  }
+  try {
+    localStorage.setItem(LEGACY_LIST_KEY, text);
+  } catch (err) {
+    if (!isQuotaError(err)) throw err;
+    // A stale legacy copy would disagree with the current one; better none.
+    localStorage.removeItem(LEGACY_LIST_KEY);
+  }
+}
+
+/**
+ * Seals the list under the PIN and stores it. Does nothing while locked. The list and PIN are
+ * taken at the call; later changes belong to later saves. Never rejects.
+ */
+export async function saveDiviv(): Promise<void> {
+  await trySaveDiviv();
+}
+
+/**
+ * saveDiviv for callers that must know the outcome: true once the list is stored, false when
+ * locked (nothing written, nothing shown) or when the save failed (already reported).
+ */
+export async function trySaveDiviv(): Promise<boolean> {
+  if (!state.isAuthenticated || !state.currentPIN) return false;
+  try {
+    const listText = JSON.stringify(state.items);
+    const pin = state.currentPIN;
+    const envelope = await sealText(listText, pin);
+    // A PIN change that finished meanwhile stored the whole list under the new PIN; this one,
+    // under the old PIN, would leave a list the canary's PIN can no longer open.
+    if (state.currentPIN && state.currentPIN !== pin) return true;
+    writeSealedList(envelopeToText(envelope));
+    return true;
+  } catch (err) {
+    console.error("Saving the credential list failed:", err);
+    notify(SAVE_FAILED_MESSAGE, "error");
+    return false;
+  }
+}
+
+/**
+ * Copies a vault kept under the legacy keys to the current keys, once: only while there is a
+ * legacy canary and no current one. Texts are copied as they are; the legacy keys stay.
+ */
+export function migrateLegacyKeys(): void {
+  if (storedText(CANARY_KEY) !== null) return;
+  const legacyCanary = storedText(LEGACY_CANARY_KEY);
+  if (legacyCanary === null) return;
+  try {
+    const legacyList = storedText(LEGACY_LIST_KEY);
+    if (legacyList !== null) localStorage.setItem(LIST_KEY, legacyList);
+    const legacyTheme = storedText(LEGACY_THEME_KEY);
+    if (legacyTheme !== null) localStorage.setItem(THEME_KEY, legacyTheme);
+    // The canary goes last: it marks the migration done, so a refused write above leaves it to
+    // be tried again, while unlock still finds the legacy keys.
+    localStorage.setItem(CANARY_KEY, legacyCanary);
+  } catch (err) {
+    console.error("Copying the legacy vault keys failed:", err);
+  }
+}
+
+/** "ov-", up to nine random base-36 digits, "-", the time in milliseconds in base 36. */
+export function newCredentialId(): string {
+  const random = Math.random().toString(36).slice(2, 11);
+  return `ov-${random}-${Date.now().toString(36)}`;
+}

@@ -1,0 +1,170 @@
+// The credential cards of the grid and their reveal, copy, edit and delete buttons.
+import { riskReasons } from "./audit";
+import { cardTexts, CLOSED_EYE, initialRevealTip, MASK, OPEN_EYE } from "./card-markup";
+import { buildCard } from "./card-templates";
+import { copyToClipboard } from "../page/clipboard";
+import { els } from "../page/elements";
+import type { Credential } from "../vault/store";
+
+/** The members of an item that its card shows. */
+const SHOWN_MEMBERS = ["type", "id", "title", "value", "notes", "website", "username", "dbHost", "dbPort", "dbName", "dbUser"] as const;
+
+/** An item's card and what it was built from: the members it shows and its risk reasons. */
+interface ItemCard {
+  card: HTMLElement;
+  members: unknown[];
+  risk: readonly string[];
+}
+
+/**
+ * The card last built for each item. A refresh keeps a card whose item shows the same texts,
+ * which makes a search or category change over a large vault cheap; an item changed in place
+ * gets a new card, since its members are compared, not only its identity.
+ */
+let itemCards = new WeakMap<Credential, ItemCard>();
+/** Cards whose value was revealed since the last refresh, which masks them again. */
+const revealed = new Set<HTMLElement>();
+
+/** Whether the card still shows the item as it is; the audit gives unchanged reasons as the same array. */
+function showsItem(known: ItemCard, item: Credential, risk: readonly string[]): boolean {
+  if (known.risk !== risk) return false;
+  for (let i = 0; i < SHOWN_MEMBERS.length; i++) if (known.members[i] !== item[SHOWN_MEMBERS[i]!]) return false;
+  return true;
+}
+
+/** Back to the masked value and the layout's first reveal tool tip, as a new card has them. */
+function maskAgain(card: HTMLElement): void {
+  const button = card.querySelector<HTMLElement>(".btn-toggle-pwd");
+  const span = button && targetSpan(button, button.getAttribute("data-target"));
+  if (!button || !span) return;
+  span.textContent = MASK;
+  span.classList.add("masked");
+  // The class is exactly "credential-card card-" and the kind text.
+  button.title = initialRevealTip((card.getAttribute("class") ?? "").slice("credential-card card-".length));
+  button.innerHTML = OPEN_EYE;
+}
+
+/**
+ * Puts exactly these cards into the grid, in this order, touching only what changed: a card
+ * that stays is neither moved nor rebuilt, so its layout and drawing are kept too.
+ */
+function placeCards(grid: HTMLElement, cards: readonly HTMLElement[], kept: ReadonlySet<Node>): void {
+  let at: ChildNode | null = grid.firstChild;
+  const dropUntil = (stop: Node | null) => {
+    while (at && at !== stop && !kept.has(at)) {
+      const gone: ChildNode = at;
+      at = at.nextSibling;
+      gone.remove();
+    }
+  };
+  for (const card of cards) {
+    dropUntil(card);
+    if (at === card) at = card.nextSibling;
+    else grid.insertBefore(card, at);
+  }
+  dropUntil(null);
+}
+
+/**
+ * Shows the list as cards, every value masked, as if the grid were rebuilt whole. `reused`
+ * comes from the whole list: a value reused by an item that is filtered out still counts.
+ * An unchanged item keeps its card, also when it comes back after a search or category left
+ * it out; while it is out of the grid its buttons get no click. A card holding the focus is
+ * built anew, so the focus leaves it as it leaves a rebuilt grid.
+ */
+export function renderCards(list: readonly Credential[], reused: ReadonlySet<string>): void {
+  const grid = els.credentialsGrid;
+  for (const card of revealed) maskAgain(card);
+  revealed.clear();
+  const focused = document.activeElement;
+  const cards: HTMLElement[] = [];
+  const kept = new Set<Node>();
+  for (const item of list) {
+    const risk = riskReasons(item, reused);
+    const known = itemCards.get(item);
+    let card: HTMLElement;
+    if (known && showsItem(known, item, risk)) {
+      card = known.card;
+      if (kept.has(card) || (focused !== null && card.contains(focused))) {
+        card = card.cloneNode(true) as HTMLElement;
+        known.card = card;
+      }
+    } else {
+      card = buildCard(`credential-card card-${item.type}`, item.id, cardTexts(item, risk));
+      itemCards.set(item, { card, members: SHOWN_MEMBERS.map((name) => item[name]), risk });
+    }
+    kept.add(card);
+    cards.push(card);
+  }
+  placeCards(grid, cards, kept);
+}
+
+/** Empties the grid and forgets every card, so no value of the closed vault stays in the page. */
+export function clearCards(): void {
+  els.credentialsGrid.replaceChildren();
+  itemCards = new WeakMap();
+  revealed.clear();
+}
+
+/**
+ * The value span a button names, looked for in the button's own card: ids from a file need not
+ * be unique, and a card's buttons must act on that card.
+ */
+function targetSpan(button: HTMLElement, name: string | null): HTMLElement | null {
+  const card = button.closest(".credential-card");
+  if (!card || name === null) return null;
+  for (const span of card.querySelectorAll<HTMLElement>(".field-value")) if (span.id === name) return span;
+  return null;
+}
+
+function toggleReveal(button: HTMLElement): void {
+  const span = targetSpan(button, button.getAttribute("data-target"));
+  if (!span) return;
+  if (span.classList.contains("masked")) {
+    span.textContent = span.getAttribute("data-password") ?? "";
+    span.classList.remove("masked");
+    button.title = "Hide password";
+    button.innerHTML = CLOSED_EYE;
+  } else {
+    span.textContent = MASK;
+    span.classList.add("masked");
+    button.title = "Show password";
+    button.innerHTML = OPEN_EYE;
+  }
+  const card = button.closest<HTMLElement>(".credential-card");
+  if (card) revealed.add(card);
+}
+
+/** What a card's edit and delete buttons do with their item's id; the editor owns both. */
+export interface CardActions {
+  edit(id: string): void;
+  remove(id: string): void;
+}
+
+/**
+ * Gives every card button its one click handler, on the grid: a button of a card that is no
+ * longer in the grid gets no click from it. Once, at start-up.
+ */
+export function listenToCards(actions: CardActions): void {
+  els.credentialsGrid.addEventListener("click", (event) => handleCardClick(event, actions));
+}
+
+function handleCardClick(event: MouseEvent, actions: CardActions): void {
+  const grid = event.currentTarget as HTMLElement;
+  const target = event.target as Element | null;
+  const button = target?.closest?.<HTMLElement>("button");
+  if (!button || !grid.contains(button)) return;
+  if (button.classList.contains("btn-toggle-pwd")) {
+    toggleReveal(button);
+  } else if (button.hasAttribute("data-copy")) {
+    const span = targetSpan(button, button.getAttribute("data-copy"));
+    if (span) copyToClipboard(span.textContent ?? "", "Valor copiado al portapapeles");
+  } else if (button.classList.contains("btn-copy-pwd")) {
+    const span = targetSpan(button, button.getAttribute("data-target"));
+    if (span) copyToClipboard(span.getAttribute("data-password") ?? "", "Password copied to clipboard");
+  } else if (button.classList.contains("btn-edit-item")) {
+    actions.edit(button.getAttribute("data-id") ?? "");
+  } else if (button.classList.contains("btn-delete-item")) {
+    actions.remove(button.getAttribute("data-id") ?? "");
+  }
+}

@@ -1,0 +1,83 @@
+import { describe, expect, it } from "vitest";
+import { credentialsToCsv, quoteCsvField, readCsv, splitCsvLine } from "../../src/transfer/csv";
+import type { Credential } from "../../src/vault/store";
+
+const HEADER = "title,type,website,username,password,notes,db_host,db_port,db_name,db_user";
+
+describe("quoteCsvField", () => {
+  it.each<[unknown, string]>([
+    [undefined, '""'],
+    [null, '""'],
+    ["", '""'],
+    ['say "hi"', '"say ""hi"""'],
+    ["a,b", '"a,b"'],
+    ["line\r\nbreak", '"line\r\nbreak"'],
+    [0, '"0"'],
+  ])("%j is written as %j", (value, expected) => {
+    expect(quoteCsvField(value)).toBe(expected);
+  });
+});
+
+describe("credentialsToCsv", () => {
+  it("writes the header alone for an empty list, with no line feed", () => {
+    expect(credentialsToCsv([])).toBe(HEADER);
+  });
+
+  it("writes all ten quoted fields for every kind, in list order", () => {
+    const items: Credential[] = [
+      { id: "1", type: "password", title: "Mail", website: "https://m", username: "ana", value: 'p"w,1', notes: "a\nb", updatedAt: "x" },
+      { id: "2", type: "database", title: "DB", value: "s", dbHost: "h", dbPort: 5432, dbName: "n", dbUser: "u" },
+    ];
+    expect(credentialsToCsv(items)).toBe(
+      `${HEADER}\n` +
+        '"Mail","password","https://m","ana","p""w,1","a\nb","","","",""\n' +
+        '"DB","database","","","s","","h","5432","n","u"',
+    );
+  });
+
+  it.each<[string, Partial<Credential>, string]>([
+    ["a missing type", { type: undefined }, '"t","password","","","","","","","",""'],
+    ["an imported type text", { type: "Login" }, '"t","Login","","","","","","","",""'],
+    ["port 0 as a number", { dbPort: 0 }, '"t","password","","","","","","","",""'],
+    ["port 0 as a text", { dbPort: "0" }, '"t","password","","","","","","0","",""'],
+    ["a negative port", { dbPort: -1 }, '"t","password","","","","","","-1","",""'],
+  ])("%s", (_name, fields, row) => {
+    const item = { id: "1", type: "password", title: "t", ...fields } as Credential;
+    expect(credentialsToCsv([item])).toBe(`${HEADER}\n${row}`);
+  });
+});
+
+describe("readCsv", () => {
+  it.each<[string, string, string[][]]>([
+    ["plain cells, trimmed", " a , b \n c,d", [["a", "b"], ["c", "d"]]],
+    ["a quoted comma", '"a,b",c', [["a,b", "c"]]],
+    ["a doubled quote inside quotes", '"a""b",c', [['a"b', "c"]]],
+    ["a doubled quote outside quotes adds nothing", 'a""b,c', [["ab", "c"]]],
+    ["quotes opening inside a cell", 'ab"c,d"e,f', [["abc,de", "f"]]],
+    ["spaces inside quotes are kept, outside trimmed", '  "  a  "  ,b', [["  a  ", "b"]]],
+    ["a line feed inside quotes", '"x\ny",z\nq,r', [["x\ny", "z"], ["q", "r"]]],
+    ["CR LF inside quotes and as line ends", '"x\r\ny",z\r\nq,r\r\n', [["x\r\ny", "z"], ["q", "r"]]],
+    ["blank lines are dropped, not inside quotes", 'a,b\n\n \t \n"c\n\n",d', [["a", "b"], ["c\n\n", "d"]]],
+    ["a lone CR does not end a line", "a,b\rc,d", [["a", "b\rc", "d"]]],
+    ["a quote open at the end reads its line alone", 'h,v\n"abc, def\nx,y', [["h", "v"], ["abc, def"], ["x", "y"]]],
+    // Only a quote that opens its cell may run past the line's end.
+    ["a quote opening a cell after blanks spans lines", 'a,  "x\ny"  ,b', [["a", "x\ny", "b"]]],
+    ["a stray quote inside an unquoted cell stays on its line", 'a,pa"ss,c\nd,e"f\ng,h', [["a", "pass,c"], ["d", "ef"], ["g", "h"]]],
+    ["a quote opened again later in its cell stays on its line", '"a"b"c\nd,e"f\ng,h', [["abc"], ["d", "ef"], ["g", "h"]]],
+    ["a byte-order mark is trimmed", "\uFEFFtitle,type", [["title", "type"]]],
+    ["an empty text", "", []],
+  ])("%s", (_name, text, expected) => {
+    expect(readCsv(text)).toEqual(expected);
+  });
+});
+
+describe("splitCsvLine", () => {
+  it.each<[string, string[]]>([
+    ["", [""]],
+    [",", ["", ""]],
+    [' "open, to the end', ["open, to the end"]],
+    ["a,\u00a0b\u2028", ["a", "b"]],
+  ])("%j gives %j", (line, cells) => {
+    expect(splitCsvLine(line)).toEqual(cells);
+  });
+});

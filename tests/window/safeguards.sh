@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# What the vault guards in the real window, with a stand-in clipboard manager keeping whatever
+# it is handed: the emergency key's copy reaches the clipboard; a card's copy is emptied from it
+# 30 seconds later, with the notice, and when the program ends first; a file dragged from
+# another window onto the unlock screen or the workspace is refused and changes nothing, while
+# the import drop zone takes it; and a second launch on the same store brings the running
+# window forward and ends, also without a shared session bus. Usage: safeguards.sh BUILD-DIR
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../xvfb-lib.sh"
+use_build "$1"
+
+name="Safeguards window test"
+pin=2468
+secret=Dr0pped-Secret-77
+items='[{"id":"ov-web","type":"password","title":"Correo Personal","website":"https://example.org/login","username":"ana@example.org","value":"'$secret'"}]'
+# Spots in the 1280×800 window: the emergency-key dialog's copy and confirm buttons, the sidebar's
+# import button, the import drop zone, the first card's value copy button; where drops are let
+# go: the unlock card's title and the workspace's empty grid.
+key_copy=(640 463) key_ok=(640 545) import_button=(36 756) zone=(640 390) card_copy=(726 363)
+unlock_spot=(640 250) workspace_spot=(900 600)
+
+clipboard_holds() { [[ "$("$TOOLS/clipboard-text" 2>/dev/null)" == "$1" ]]; }
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+windows_titled() { xdotool search --onlyvisible --name "$title" 2>/dev/null | while read -r id; do
+  [[ "$(xdotool getwindowname "$id")" == "$title" ]] && echo "$id"; done | wc -l; }
+# The notifications' corner shows an info notice (its blue, in either theme).
+info_notice_shown() {
+  import -window "$wid" "$WORK/notice.png" 2>/dev/null || return 1
+  local blue
+  blue=$(convert "$WORK/notice.png" -crop 440x90+840+705 +repage -fuzz 6% -fill '#ff00ff' \
+    -opaque '#2563eb' -opaque '#60a5fa' -fill black +opaque '#ff00ff' -fill white -opaque '#ff00ff' \
+    -format '%[fx:int(mean*w*h)]' info:)
+  ((blue > 40))
+}
+
+# drag_to X Y [taken]: drags the drag source's file onto the window's point X,Y, as a hand
+# would, and sets DRAG_END to how the source saw it end: "dropped" or "refused". With "taken"
+# it lets go once the page has offered to take the drop; otherwise a second after the last move,
+# time enough for an offer that should not come.
+drags=$WORK/drags
+drag_to() {
+  local count x y
+  count=$(grep -cv offered "$drags" || true)
+  read -r x y < <(xwininfo -id "$wid" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x + '"$1"', y + '"$2"'}')
+  xdotool mousemove 100 100 && sleep 0.2 && xdotool mousedown 1 && sleep 0.2
+  for i in $(seq 1 30); do
+    xdotool mousemove $((100 + i * (x - 100) / 30)) $((100 + i * (y - 100) / 30))
+    sleep 0.03
+  done
+  if [[ "${3:-}" == taken ]]; then
+    wait_for "the page to offer to take the drop" 10 test "$(tail -1 "$drags")" = offered || true
+  else
+    sleep 1
+  fi
+  xdotool mouseup 1
+  DRAG_END=""
+  ended() { test "$(grep -cv offered "$drags")" -gt "$count"; }
+  wait_for "the drag to end" 10 ended || return 0
+  DRAG_END=$(grep -v offered "$drags" | tail -1)
+}
+start_drag_source() {
+  "$TOOLS/drag-source" "$WORK/drop.csv" >>"$drags" 2>"$WORK/drag-source.err" &
+  source_pid=$!
+  wait_for "the drag source" 20 find_window "Drag source"
+  cover=$(find_window "Drag source")
+}
+stop_drag_source() { kill "$source_pid" 2>/dev/null && wait "$source_pid" 2>/dev/null || true; }
+
+lib_init
+echo "$name on display $DISPLAY"
+data=$WORK/profile
+: >"$drags"
+printf 'title,website,username,password\nDropped,https://example.org,ana,pw-from-file\n' >"$WORK/drop.csv"
+"$TOOLS/clipboard-keeper" >"$WORK/keeper.out" 2>"$WORK/keeper.err" &
+keeper_pid=$!
+wait_for "the clipboard keeper" 20 grep -qx ready "$WORK/keeper.out"
+
+# --- A first run: drops on the unlock screen and the workspace are refused, the drop zone takes
+# one, and the emergency key's copy reaches the clipboard.
+start_window first-run "$app"
+start_drag_source
+strip_settled "$wid" first
+drag_to "${unlock_spot[@]}"
+check "a file dropped on the unlock screen is refused (got ${DRAG_END:-nothing})" test "$DRAG_END" = refused
+check "the unlock screen stays" not strip_differs "$wid" after-unlock-drop first
+xdotool windowfocus --sync "$wid"
+xdotool type --delay 80 "$pin"
+sleep 0.5
+xdotool type --delay 80 "$pin"
+if wait_for "the recovery record" 30 stored_text "$data" selvaris_recovery_enc; then
+  pass "typing after the drop still reaches the keypad: the first run completes"
+  key_copied() {
+    local key
+    key=$("$TOOLS/clipboard-text") && [[ "$key" == SELV-* ]] && opens "$data" selvaris_recovery_enc "$key" "$pin"
+  }
+  click "${key_copy[@]}"
+  check "the emergency key's copy puts the key that opens the vault on the clipboard" \
+    wait_for "the key on the clipboard" 10 key_copied
+  key=$("$TOOLS/clipboard-text" 2>/dev/null || true)
+  click "${key_ok[@]}"
+  if wait_for "the workspace" 15 strip_differs "$wid" workspace first; then
+    strip_settled "$wid" workspace
+    drag_to "${workspace_spot[@]}"
+    check "a file dropped on the workspace is refused (got ${DRAG_END:-nothing})" test "$DRAG_END" = refused
+    check "the workspace stays" not strip_differs "$wid" after-workspace-drop workspace
+    click "${import_button[@]}"
+    if wait_for "the import dialog" 10 strip_differs "$wid" import workspace; then
+      drag_to "${zone[@]}" taken
+      check "a file dropped on the import drop zone is taken (got ${DRAG_END:-nothing})" test "$DRAG_END" = dropped
+    else
+      fail "the import dialog opens"
+    fi
+  else
+    fail "the emergency key's confirmation opens the workspace"
+  fi
+else
+  fail "typing after the drop still reaches the keypad: the first run completes"
+fi
+close_window
+check "the emergency key does not outlive the program on the clipboard" not clipboard_holds "$key"
+check "no file was opened in the page's place" not grep -q 'file://' "$CASE_DIR/app.err"
+stop_drag_source
+
+# --- A card's copy, emptied 30 s later and again when the program ends before that. Meanwhile
+# a second launch on the same store brings the window forward over another one.
+store_put "$data" selvaris_encrypted_db "$(seal "$pin" "$items")"
+start_window vault "$app"
+strip_settled "$wid" locked
+xdotool type --delay 80 "$pin"
+if ! wait_for "the workspace" 15 strip_differs "$wid" unlocked locked; then
+  fail "the PIN opens the vault with its card"
+  case_abort
+  finish "$name"
+fi
+start_drag_source
+check "another window lies over the vault's" stacked_above "$cover" "$wid"
+clicked=$(date +%s%N)
+click "${card_copy[@]}"
+check "a card's copy puts its value on the clipboard" wait_for "the copy" 10 clipboard_holds "$secret"
+
+vault_case=("$CASE_DIR" "$CASE_PID" "$APP_PID" "$CASE_SID")
+back_to_vault() { CASE_DIR=${vault_case[0]} CASE_PID=${vault_case[1]} APP_PID=${vault_case[2]} CASE_SID=${vault_case[3]}; }
+# second_launch NAME COMMAND...: runs a launch in the vault's session; true when it ended in time.
+second_launch() {
+  local launch=$1
+  shift
+  case_join "$launch" "$@"
+  if wait_for "the $launch launch to end" 20 not kill -0 "$APP_PID"; then
+    case_wait
+    return 0
+  fi
+  case_abort
+  return 1
+}
+if second_launch second "$app"; then
+  check "a second launch exits 0 (got $CASE_STATUS)" test "$CASE_STATUS" = 0
+  check "a second launch writes nothing" test ! -s "$CASE_DIR/app.err"
+else
+  fail "a second launch ends within seconds"
+fi
+back_to_vault
+check "a second launch opens no second window" test "$(windows_titled)" = 1
+check "a second launch brings the running window forward" wait_for "the window to come forward" 10 stacked_above "$wid" "$cover"
+if second_launch nobus env DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-bus" "$app"; then
+  check "a launch without the session bus exits 0 (got $CASE_STATUS)" test "$CASE_STATUS" = 0
+  check "a launch without the session bus says the vault is already open" grep -q '^ERR | The vault is already open' "$CASE_DIR/app.err"
+else
+  fail "a launch without the session bus ends within seconds"
+fi
+back_to_vault
+check "a launch without the session bus opens no second window" test "$(windows_titled)" = 1
+
+if wait_for "the clearing" 45 not clipboard_holds "$secret"; then
+  # The clearing starts when the copy completes, after the click; seen at once or later.
+  cleared=$((($(date +%s%N) - clicked) / 1000000))
+  check "the clipboard is emptied 30 s after the copy (seen after ${cleared} ms)" test "$cleared" -ge 29000
+  check "the clearing's notice shows" wait_for "the notice" 5 info_notice_shown
+else
+  fail "the clipboard is emptied 30 s after the copy"
+fi
+click "${card_copy[@]}"
+check "a copy after the clearing reaches the clipboard" wait_for "the copy" 10 clipboard_holds "$secret"
+close_window
+check "a value copied just before closing does not outlive the program" not clipboard_holds "$secret"
+check "the clipboard manager was handed the empty text" test "$(tail -1 "$WORK/keeper.out")" = "kept:"
+check "no file was opened in the page's place" not grep -q 'file://' "$CASE_DIR/app.err"
+stop_drag_source
+kill "$keeper_pid" 2>/dev/null || true
+finish "$name"
