@@ -57,8 +57,6 @@ export function lockDiviv(): void {
   els.pinHiddenInput.focus();
 }
 
-/** The countdown runs: from showWorkspace to the lock. */
-let counting = false;
 /** The last activity by both clocks: the monotonic one cannot be set back, the wall clock goes on through a suspend. */
 let lastActivity = { monotonic: 0, wall: 0 };
 
@@ -88,13 +86,12 @@ function startAutoLock(): void {
   markActivity();
   showLockTimer();
   stopAutoLock();
-  counting = true;
   state.autoLockInterval = setInterval(() => countDown(state.autoLockSeconds - 1), TICK_MS);
 }
 
 function stopAutoLock(): void {
-  counting = false;
   if (state.autoLockInterval !== null) clearInterval(state.autoLockInterval);
+  state.autoLockInterval = null;
 }
 
 /** Any activity while unlocked; keeps the tick's phase. */
@@ -107,7 +104,8 @@ export function resetAutoLock(): void {
 
 /** A page shown again does not wait for its next tick, which a hidden page may have put off. */
 export function checkAutoLockOnShow(): void {
-  if (counting && document.visibilityState === "visible") countDown(state.autoLockSeconds);
+  // The interval is set from showWorkspace to the lock: while the countdown runs.
+  if (state.autoLockInterval !== null && document.visibilityState === "visible") countDown(state.autoLockSeconds);
 }
 
 export function formatLockTime(seconds: number): string {
