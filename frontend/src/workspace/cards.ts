@@ -2,6 +2,7 @@
 import { riskReasons } from "./audit";
 import { cardTexts, CLOSED_EYE, initialRevealTip, MASK, OPEN_EYE } from "./card-markup";
 import { buildCard } from "./card-templates";
+import { windowCards } from "./card-window";
 import { copyToClipboard } from "../page/clipboard";
 import { els } from "../page/elements";
 import type { Credential } from "../vault/store";
@@ -97,11 +98,13 @@ export function renderCards(list: readonly Credential[], reused: ReadonlySet<str
     cards.push(card);
   }
   placeCards(grid, cards, kept);
+  windowCards(grid, cards);
 }
 
 /** Empties the grid and forgets every card, so no value of the closed vault stays in the page. */
 export function clearCards(): void {
   els.credentialsGrid.replaceChildren();
+  windowCards(els.credentialsGrid, []);
   itemCards = new WeakMap();
   revealed.clear();
 }
