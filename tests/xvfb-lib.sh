@@ -229,7 +229,8 @@ stored_text() {
 }
 # store_put DATA-HOME KEY TEXT: writes a value into the engine's store while the program is not
 # running (the engine makes the store on its first start).
-store_put() { sqlite3 "$(store_file "$1")" "insert into ItemTable values ('$2', X'$(utf16_hex "$3")')"; }
+# The statement goes in on standard input: a large vault's is longer than one argument may be.
+store_put() { sqlite3 "$(store_file "$1")" <<<"insert into ItemTable values ('$2', X'$(utf16_hex "$3")')"; }
 
 # --- Sealed records, made and opened by Node's own crypto, independent of the page's code.
 # seal SECRET TEXT: the envelope of TEXT sealed under SECRET, as the page stores it.
