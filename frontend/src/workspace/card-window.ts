@@ -54,9 +54,9 @@ function attach(grid: HTMLElement): CardWindow {
   const refit = () => {
     if (current === win) fit(win, false);
   };
+  // Scrolls of the main area and of the page alike; the grid's width follows the window's.
   document.addEventListener("scroll", refit, { capture: true, passive: true });
   window.addEventListener("resize", refit);
-  new ResizeObserver(refit).observe(grid);
   return win;
 }
 
@@ -137,7 +137,7 @@ function focusedRow(win: CardWindow): number {
  * view is half a view's height inside them, so a scroll swaps rows only now and then, and a
  * swap keeps a card that stays drawn and in view where it was on screen.
  */
-function fit(win: CardWindow, changed: boolean): void {
+function fit(win: CardWindow, changed: boolean, depth = 0): void {
   const { grid, cards } = win;
   if (cards.length <= LARGE_GRID) {
     win.columns = 1;
@@ -184,13 +184,15 @@ function fit(win: CardWindow, changed: boolean): void {
   if (win.pitch === null) {
     // Measured once per column count, so the spacers do not change under a still view.
     win.pitch = measurePitch(win);
-    if (win.pitch !== null) return fit(win, true);
+    if (win.pitch !== null) return fit(win, true, depth + 1);
   }
   if (anchor) {
     const shift = anchor.getBoundingClientRect().top - before;
     const scroller = scrollerOf(grid);
     if (shift !== 0 && scroller) scroller.scrollTop += shift;
   }
+  // Rows estimated from the row height may fall short of the view: read where they lie now.
+  if (changed && depth < 3) fit(win, false, depth + 1);
 }
 
 /**
