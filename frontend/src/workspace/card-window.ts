@@ -9,7 +9,7 @@
 // be assigned by hand (jsdom, say) every card is drawn.
 
 /** Grids up to this many cards draw every card. */
-export const LARGE_GRID = 200;
+const LARGE_GRID = 200;
 /** A row's height plus the gap before anything is measured: a typical card's. */
 const FIRST_PITCH = 320;
 /** Cards drawn while the grid has no layout yet (it is out of the page, say). */
