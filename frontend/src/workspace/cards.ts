@@ -77,7 +77,7 @@ export function renderCards(list: readonly Credential[], reused: ReadonlySet<str
   const grid = els.credentialsGrid;
   for (const card of revealed) maskAgain(card);
   revealed.clear();
-  const focused = document.activeElement;
+  const focusedCard = document.activeElement?.closest(".credential-card") ?? null;
   const cards: HTMLElement[] = [];
   const kept = new Set<Node>();
   for (const item of list) {
@@ -86,7 +86,7 @@ export function renderCards(list: readonly Credential[], reused: ReadonlySet<str
     let card: HTMLElement;
     if (known && showsItem(known, item, risk)) {
       card = known.card;
-      if (kept.has(card) || (focused !== null && card.contains(focused))) {
+      if (kept.has(card) || card === focusedCard) {
         card = card.cloneNode(true) as HTMLElement;
         known.card = card;
       }
