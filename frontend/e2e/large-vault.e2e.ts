@@ -110,13 +110,14 @@ describe("a large vault in Chromium", () => {
     await settled(page);
     const firstDrawn = (await gridState(page)).drawn.length;
 
-    // From the last card drawn at first, through the cards after it.
+    // From the last card drawn at first, through the cards after it, pressed without waiting
+    // for frames: the focus's own scroll comes a frame later.
+    await page.waitForFunction(() => document.activeElement?.id === "search-input");
     let card = firstDrawn - 1;
     await page.focus(`[data-id="big-${card}"] .btn-edit-item`);
     for (let press = 0; card < firstDrawn + 6; press++) {
       expect(press, `card ${card} after ${press} presses`).toBeLessThan(20 * 7);
       await page.keyboard.press("Tab");
-      await settled(page);
       const state = await gridState(page);
       expect(state.focusedCard, "the focus stays among the cards, in order").toBeGreaterThanOrEqual(card);
       card = state.focusedCard;

@@ -57,6 +57,7 @@ function attach(grid: HTMLElement): CardWindow {
   // Scrolls of the main area and of the page alike; the grid's width follows the window's.
   document.addEventListener("scroll", refit, { capture: true, passive: true });
   window.addEventListener("resize", refit);
+  grid.addEventListener("focusin", refit);
   return win;
 }
 
@@ -166,16 +167,16 @@ function fit(win: CardWindow, changed: boolean, depth = 0): void {
   const viewTop = changed ? estimated(top) : rowAt(win, top, gridTop, pitch);
   const viewEnd = (changed ? estimated(bottom) : rowAt(win, bottom, gridTop, pitch)) + 1;
   const margin = Math.ceil(view / pitch);
-  const roomAbove = win.firstRow === 0 || viewTop - win.firstRow >= margin / 2;
-  const roomBelow = win.endRow >= rows || win.endRow - viewEnd >= margin / 2;
-  if (!changed && roomAbove && roomBelow) return;
-  let firstRow = Math.max(0, Math.min(rows, viewTop) - margin);
-  let endRow = Math.min(rows, viewEnd + margin);
+  // The rows to keep drawn: those in view and, with the focus on a card, those around it, so
+  // the next Tab finds its card drawn before any scroll event comes.
   const focusRow = focusedRow(win);
-  if (focusRow >= 0) {
-    firstRow = Math.min(firstRow, focusRow);
-    endRow = Math.max(endRow, focusRow + 1);
-  }
+  const wantTop = focusRow >= 0 ? Math.min(viewTop, focusRow) : viewTop;
+  const wantEnd = focusRow >= 0 ? Math.max(viewEnd, focusRow + 1) : viewEnd;
+  const roomAbove = win.firstRow === 0 || wantTop - win.firstRow >= margin / 2;
+  const roomBelow = win.endRow >= rows || win.endRow - wantEnd >= margin / 2;
+  if (!changed && roomAbove && roomBelow) return;
+  const firstRow = Math.max(0, Math.min(rows, wantTop) - margin);
+  const endRow = Math.min(rows, wantEnd + margin);
   // A card drawn before and after, in view: the swap must not move it on screen.
   const anchorRow = Math.max(viewTop, win.firstRow, firstRow);
   const anchor = changed || anchorRow >= Math.min(viewEnd, win.endRow, endRow) ? null : cards[anchorRow * columns];
