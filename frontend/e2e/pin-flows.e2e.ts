@@ -135,6 +135,9 @@ describe("PIN flows in Chromium", () => {
     await openStoredVault(page, baseUrl, nodeVault("2580", "SELV-AAAA-BBBB-CCCC-DDDD", items, CheckText).records);
     await unlock(page, "2580");
     await page.click("#btn-change-pin");
+    // The dialog moves the focus to its first field a moment after it opens; a fill before
+    // that could lose its text to the other field.
+    await page.waitForFunction(() => document.activeElement?.id === "pin-setup-1");
     await page.fill("#pin-setup-1", "0852");
     await page.fill("#pin-setup-2", "0852");
     await page.click("#pin-setup-btn-save");
