@@ -21,8 +21,6 @@ interface CardWindow {
   above: HTMLElement;
   below: HTMLElement;
   cards: readonly HTMLElement[];
-  /** The cards assigned to the slot, in order. */
-  drawn: readonly HTMLElement[];
   /** Drawn rows: [firstRow, endRow). */
   firstRow: number;
   endRow: number;
@@ -52,7 +50,7 @@ function attach(grid: HTMLElement): CardWindow {
   const above = spacer();
   const below = spacer();
   root.append(style, above, slot, below);
-  const win: CardWindow = { grid, slot, above, below, cards: [], drawn: [], firstRow: 0, endRow: 0, columns: 0, pitch: null };
+  const win: CardWindow = { grid, slot, above, below, cards: [], firstRow: 0, endRow: 0, columns: 0, pitch: null };
   const refit = () => {
     if (current === win) fit(win, false);
   };
@@ -94,11 +92,9 @@ function draw(win: CardWindow, firstRow: number, endRow: number, pitch: number, 
   win.endRow = endRow;
   const drawn = win.cards.slice(firstRow * win.columns, endRow * win.columns);
   // An assignment makes the engine build every drawn card's boxes again (WebKitGTK does), so
-  // the same cards in the same order are left as they are.
-  if (drawn.length !== win.drawn.length || drawn.some((card, i) => card !== win.drawn[i] || !card.isConnected)) {
-    win.slot.assign(...drawn);
-    win.drawn = drawn;
-  }
+  // a slot that already shows these cards in this order is left as it is.
+  const shown = win.slot.assignedElements();
+  if (drawn.length !== shown.length || drawn.some((card, i) => card !== shown[i])) win.slot.assign(...drawn);
   setSpacer(win.above, firstRow, pitch, gap);
   setSpacer(win.below, rows - endRow, pitch, gap);
 }
