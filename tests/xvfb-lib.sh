@@ -245,16 +245,18 @@ opens() {
 check_text() { sed -n 's/^export const CheckText = "\(.*\)";$/\1/p' "$LIB_DIR/../frontend/src/vault/store.ts"; }
 
 # --- Screen changes: the left 240 pixels show the unlock screen's plain background while
-# locked and the workspace's sidebar once unlocked.
+# locked and the workspace's sidebar once unlocked. A test may watch another part of the window
+# by setting strip_area (WIDTHxHEIGHT+X+Y).
+strip_area=240x800+0+0
 strip() { # strip WINDOW-ID NAME
-  import -window "$1" "$WORK/$2.png" 2>/dev/null && convert "$WORK/$2.png" -crop 240x800+0+0 +repage "$WORK/$2-strip.png"
+  import -window "$1" "$WORK/$2.png" 2>/dev/null && convert "$WORK/$2.png" -crop "$strip_area" +repage "$WORK/$2-strip.png"
 }
 strip_change() { # strip_change NAME BASELINE: how many pixels of strip NAME differ from BASELINE's
   local changed
   changed=$(compare -metric AE -fuzz 8% "$WORK/$2-strip.png" "$WORK/$1-strip.png" /dev/null 2>&1 || true)
   echo "${changed%%.*}"
 }
-strip_differs() { # strip_differs WINDOW-ID NAME BASELINE: more than a tenth of the strip changed
+strip_differs() { # strip_differs WINDOW-ID NAME BASELINE: more pixels changed than a tenth of the sidebar strip
   strip "$1" "$2" || return 1
   (($(strip_change "$2" "$3") > 19200))
 }

@@ -65,16 +65,22 @@ const scroll = async (page: Page, how: { by: number } | { to: "top" | "middle" |
 const cardTop = (page: Page, index: number) =>
   page.evaluate((i) => document.getElementById("credentials-grid")!.children[i]!.getBoundingClientRect().top, index);
 
+/** A page on the vault, unlocked, with all its cards counted and drawn; at a width when given. */
+async function openVault(width?: number) {
+  const session = await openPage();
+  if (width) await session.page.setViewportSize({ width, height: 800 });
+  await unlockStoredVault(session.page, session.baseUrl, vault);
+  await session.page.waitForFunction((n) => document.getElementById("count-all")?.textContent === String(n), COUNT);
+  await settled(session.page);
+  return session;
+}
+
 describe("a large vault in Chromium", () => {
   it.each([
     ["wide", 1280],
     ["narrow", 600],
   ])("keeps every card in the grid and draws the rows in view, wherever the view goes (%s)", async (_, width) => {
-    const { page, baseUrl, consoleErrors } = await openPage();
-    await page.setViewportSize({ width, height: 800 });
-    await unlockStoredVault(page, baseUrl, vault);
-    await page.waitForFunction((n) => document.getElementById("count-all")?.textContent === String(n), COUNT);
-    await settled(page);
+    const { page, consoleErrors } = await openVault(width);
 
     const atTop = await gridState(page);
     expect(atTop.ids).toEqual(ITEMS.map((item) => item.id));
@@ -104,10 +110,7 @@ describe("a large vault in Chromium", () => {
   });
 
   it("lets the keyboard walk past the drawn rows and keeps the focused card drawn", async () => {
-    const { page, baseUrl } = await openPage();
-    await unlockStoredVault(page, baseUrl, vault);
-    await page.waitForFunction((n) => document.getElementById("count-all")?.textContent === String(n), COUNT);
-    await settled(page);
+    const { page } = await openVault();
     const firstDrawn = (await gridState(page)).drawn.length;
 
     // From the last card drawn at first, through the cards after it, pressed without waiting
@@ -133,9 +136,7 @@ describe("a large vault in Chromium", () => {
   });
 
   it("draws the rows in view after a search and a category switch", async () => {
-    const { page, baseUrl } = await openPage();
-    await unlockStoredVault(page, baseUrl, vault);
-    await page.waitForFunction((n) => document.getElementById("count-all")?.textContent === String(n), COUNT);
+    const { page } = await openVault();
     await scroll(page, { to: "middle" });
 
     // Every searched text of an item holds its number, and nothing else holds a 1.

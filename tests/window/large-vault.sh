@@ -26,40 +26,14 @@ items=$(node -e '
   }));
   process.stdout.write(JSON.stringify(items));' "$count")
 
-# grid_shows NAME: the grid's part of the window holds cards, not a bare background: their
-# texts, icons and borders give it far more colours than an empty stretch has.
+# grid_shows NAME: shot NAME's grid part holds cards, not a bare background: their texts,
+# icons and borders give it far more colours than an empty stretch has.
 grid_shows() {
-  import -window "$wid" "$WORK/$1.png" 2>/dev/null || return 1
-  local colours
-  colours=$(convert "$WORK/$1.png" -crop "$grid_area" +repage -format '%k' info:)
   cp "$WORK/$1.png" "$shots/large-$1.png"
-  ((colours > 64))
+  (($(convert "$WORK/$1-strip.png" -format '%k' info:) > 64))
 }
-# grid_part NAME: the grid's part of shot NAME, as NAME-grid.png.
-grid_part() { convert "$WORK/$1.png" -crop "$grid_area" +repage "$WORK/$1-grid.png"; }
-# moved_from NAME BASELINE: the grid's part of a new shot NAME differs from BASELINE's.
-moved_from() {
-  import -window "$wid" "$WORK/$1.png" 2>/dev/null || return 1
-  grid_part "$1"
-  local changed
-  changed=$(compare -metric AE -fuzz 8% "$WORK/$2-grid.png" "$WORK/$1-grid.png" /dev/null 2>&1 || true)
-  ((${changed%%.*} > 20000))
-}
-# settled_view NAME BASELINE: the grid's part moved from BASELINE's, then two shots in a row agree.
-settled_view() {
-  wait_for "the view to move" 20 moved_from "$1" "$2" || return 1
-  local tries=50
-  while ((tries-- > 0)); do
-    sleep 0.3
-    cp "$WORK/$1-grid.png" "$WORK/$1-previous-grid.png"
-    import -window "$wid" "$WORK/$1.png" 2>/dev/null || return 1
-    grid_part "$1"
-    local changed
-    changed=$(compare -metric AE -fuzz 8% "$WORK/$1-previous-grid.png" "$WORK/$1-grid.png" /dev/null 2>&1 || true)
-    ((${changed%%.*} < 500)) && return 0
-  done
-  return 1
-}
+# view_moved NAME BASELINE: the grid's part changed from BASELINE's, then settled.
+view_moved() { wait_for "the view to move" 20 strip_differs "$wid" "$1" "$2" && strip_settled "$wid" "$1"; }
 drag_bar() { xdotool mousemove --window "$wid" "$1" "$2" mousedown 1 mousemove --window "$wid" "$3" "$4" sleep 0.3 mouseup 1; }
 
 lib_init
@@ -83,25 +57,26 @@ if ! wait_for "the workspace" 30 strip_differs "$wid" unlocked locked; then
   finish "$name"
 fi
 strip_settled "$wid" unlocked
-import -window "$wid" "$WORK/top.png" && grid_part top
+strip_area=$grid_area
+strip_settled "$wid" top
 check "the first rows show cards" grid_shows top
 
 xdotool mousemove --window "$wid" "${over_grid[@]}" click --repeat 15 --delay 40 5
-if settled_view wheel top; then
+if view_moved wheel top; then
   check "after the wheel, the rows in view show cards" grid_shows wheel
 else
   fail "the wheel scrolls the grid"
 fi
 
 drag_bar "${bar_top[@]}" "${bar_end[@]}"
-if settled_view end wheel; then
+if view_moved end wheel; then
   check "with the scroll bar dragged to the end, the last rows show cards" grid_shows end
 else
   fail "the scroll bar scrolls the grid to the end"
 fi
 
 drag_bar "${bar_end[@]}" "${bar_middle[@]}"
-if settled_view middle end; then
+if view_moved middle end; then
   check "with the scroll bar dragged to the middle, the rows there show cards" grid_shows middle
 else
   fail "the scroll bar scrolls the grid to the middle"
@@ -109,7 +84,7 @@ fi
 
 xdotool mousemove --window "$wid" "${search[@]}" click 1
 xdotool type --delay 40 "7"
-if settled_view search middle; then
+if view_moved search middle; then
   check "after a search, the cards found show" grid_shows search
 else
   fail "a search changes the grid"

@@ -81,10 +81,15 @@ function countDown(counted: number): void {
   if (state.autoLockSeconds <= 0) lockDiviv();
 }
 
-function startAutoLock(): void {
+/** The whole time again, from now. */
+function restartTime(): void {
   state.autoLockSeconds = AUTO_LOCK_SECONDS;
   markActivity();
   showLockTimer();
+}
+
+function startAutoLock(): void {
+  restartTime();
   stopAutoLock();
   state.autoLockInterval = setInterval(() => countDown(state.autoLockSeconds - 1), TICK_MS);
 }
@@ -96,10 +101,7 @@ function stopAutoLock(): void {
 
 /** Any activity while unlocked; keeps the tick's phase. */
 export function resetAutoLock(): void {
-  if (!state.isAuthenticated) return;
-  state.autoLockSeconds = AUTO_LOCK_SECONDS;
-  markActivity();
-  showLockTimer();
+  if (state.isAuthenticated) restartTime();
 }
 
 /** A page shown again does not wait for its next tick, which a hidden page may have put off. */

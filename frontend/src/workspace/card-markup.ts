@@ -125,10 +125,12 @@ export function cardTexts(item: Credential, reasons: readonly string[]): CardTex
   };
 }
 
+/** The texts whose part of the card is left out when they are empty. */
+export const OPTIONAL_TEXTS: readonly (keyof CardTexts)[] = ["risk", "user", "href", "notes"];
+
 /** The parts a card has beside its layout's fixed ones: cards of one shape differ only in their texts. */
 export function cardShape(texts: CardTexts): string {
-  const has = (text: string) => (text === "" ? "0" : "1");
-  return `${texts.layout}${has(texts.risk)}${has(texts.user)}${has(texts.href)}${has(texts.notes)}`;
+  return texts.layout + OPTIONAL_TEXTS.map((name) => (texts[name] === "" ? "0" : "1")).join("");
 }
 
 function plainField(label: string, idPrefix: string, id: string, value: string, copyTip: string, small = false, extra = ""): string {

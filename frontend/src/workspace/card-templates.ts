@@ -1,6 +1,6 @@
 // Cards built from one parsed card per shape: a copy of it with the item's texts put in. Parsing
 // every card's markup costs far more than copying nodes, and the result is the same card.
-import { cardMarkup, cardShape, type CardTexts } from "./card-markup";
+import { cardMarkup, cardShape, OPTIONAL_TEXTS, type CardTexts } from "./card-markup";
 
 type Slot = Exclude<keyof CardTexts, "layout">;
 const SLOTS: readonly Slot[] = ["risk", "id", "spanIdEnd", "title", "href", "linkText", "user", "host", "dbName", "dbUser", "value", "notes"];
@@ -41,7 +41,7 @@ function parseTemplate(texts: CardTexts): Template {
   const marked = { ...texts };
   SLOTS.forEach((slot, i) => {
     // A part the shape leaves out stays out; every other slot gets its mark.
-    if (texts[slot] !== "" || !["risk", "user", "href", "notes"].includes(slot)) marked[slot] = `${MARK_START}${i}${MARK_END}`;
+    if (texts[slot] !== "" || !OPTIONAL_TEXTS.includes(slot)) marked[slot] = `${MARK_START}${i}${MARK_END}`;
   });
   const holder = document.createElement("template");
   holder.innerHTML = `<div class="credential-card" data-id="">${cardMarkup(marked)}</div>`;

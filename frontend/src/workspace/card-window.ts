@@ -62,8 +62,8 @@ function attach(grid: HTMLElement): CardWindow {
 }
 
 /** Columns of the laid-out grid, or 0 while it has no layout. */
-function columnsOf(grid: HTMLElement): number {
-  const tracks = getComputedStyle(grid).gridTemplateColumns;
+function columnsOf(style: CSSStyleDeclaration): number {
+  const tracks = style.gridTemplateColumns;
   if (!tracks || tracks === "none") return 0;
   return tracks.trim().split(/\s+/).length;
 }
@@ -149,7 +149,8 @@ function fit(win: CardWindow, changed: boolean, depth = 0): void {
     draw(win, 0, cards.length, 0, 0);
     return;
   }
-  const columns = columnsOf(grid);
+  const style = getComputedStyle(grid);
+  const columns = columnsOf(style);
   if (columns === 0) {
     win.columns = 1;
     draw(win, 0, Math.min(cards.length, FIRST_CARDS), 0, 0);
@@ -160,7 +161,7 @@ function fit(win: CardWindow, changed: boolean, depth = 0): void {
     win.pitch = null;
     changed = true;
   }
-  const gap = parseFloat(getComputedStyle(grid).rowGap) || 0;
+  const gap = parseFloat(style.rowGap) || 0;
   const pitch = win.pitch ?? FIRST_PITCH;
   const rows = Math.ceil(cards.length / columns);
   const view = document.documentElement.clientHeight || window.innerHeight;

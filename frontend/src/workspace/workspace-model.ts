@@ -38,6 +38,11 @@ function isSearching(query: string): boolean {
   return query.trim() !== "";
 }
 
+/** Whether a cached result was derived from exactly these members, compared by identity. */
+function derivedFrom<T extends { members: readonly unknown[] }>(known: T | undefined, members: readonly unknown[]): known is T {
+  return known !== undefined && known.members.length === members.length && known.members.every((m, i) => m === members[i]);
+}
+
 /** An item's searched fields, each lower-cased, joined by line feeds; kept while they stay. */
 interface SearchText {
   members: unknown[];
@@ -50,7 +55,7 @@ const searchTexts = new WeakMap<Credential, SearchText>();
 function searchText(item: Credential): string {
   const members = searchedMembers(item);
   const known = searchTexts.get(item);
-  if (known && known.members.length === members.length && known.members.every((m, i) => m === members[i])) return known.text;
+  if (derivedFrom(known, members)) return known.text;
   const text = members.map((m) => fieldText(m).toLowerCase()).join("\n");
   searchTexts.set(item, { members, text });
   return text;
@@ -98,7 +103,7 @@ function listMembers(items: readonly Credential[]): unknown[] {
 function factsOf(items: readonly Credential[]): ListFacts {
   const members = listMembers(items);
   const known = listFacts.get(items);
-  if (known && known.members.length === members.length && known.members.every((m, i) => m === members[i])) return known;
+  if (derivedFrom(known, members)) return known;
   const reused = reusedValues(items);
   const facts = { members, counts: kindCounts(items), reused, audit: auditList(items, reused) };
   listFacts.set(items, facts);
