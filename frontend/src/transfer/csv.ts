@@ -60,11 +60,12 @@ function finishCell(cell: CellBuilder): string {
 const newCell = (): CellBuilder => ({ text: [], quoted: [] });
 
 /**
- * Reads one record that starts at lines[first]. A quote that opened its cell (the cell's first
- * non-blank character) and is still open at a line's end carries the cell on to the next line,
- * its line break included; any other quote ends at the line's end, so a stray quote inside a
- * hand-typed value never swallows the rows after it. With `singleLine`, the line's end closes
- * the record whatever is open. Returns null when a quote is still open at the end of the text.
+ * Reads one record that starts at lines[first]. Only a quote that opens its cell (the cell's
+ * first non-blank character) starts a quoted value: passwords hold quotes, and hand-made files
+ * leave them unquoted, so any other quote is text. A quoted value still open at a line's end
+ * carries the cell on to the next line, its line break included; after its closing quote the
+ * rest of the cell is plain text again. With `singleLine`, the line's end closes the record
+ * whatever is open. Returns null when a quote is still open at the end of the text.
  */
 function readRecord(
   lines: readonly string[],
@@ -76,39 +77,38 @@ function readRecord(
   let cell = newCell();
   let cellStarted = false;
   let inQuotes = false;
-  let quoteOpenedCell = false;
+  const add = (ch: string) => {
+    cell.text.push(ch);
+    cell.quoted.push(inQuotes);
+  };
   for (let at = first; at < lines.length; at++) {
     const line = lines[at]!;
     for (let i = 0; i < line.length; i++) {
       const ch = line[i]!;
-      if (ch === '"') {
-        if (inQuotes && line[i + 1] === '"') {
-          cell.text.push('"');
-          cell.quoted.push(true);
+      if (inQuotes && ch === '"') {
+        if (line[i + 1] === '"') {
+          add('"');
           i++;
         } else {
-          inQuotes = !inQuotes;
-          if (inQuotes) quoteOpenedCell = !cellStarted;
+          inQuotes = false;
         }
+      } else if (ch === '"' && !cellStarted) {
+        inQuotes = true;
         cellStarted = true;
       } else if (ch === "," && !inQuotes) {
         cells.push(finishCell(cell));
         cell = newCell();
         cellStarted = false;
       } else {
-        cell.text.push(ch);
-        cell.quoted.push(inQuotes);
+        add(ch);
         if (!WHITE.test(ch)) cellStarted = true;
       }
     }
-    if (!inQuotes || !quoteOpenedCell || singleLine) {
+    if (!inQuotes || singleLine) {
       cells.push(finishCell(cell));
       return { cells, next: at + 1 };
     }
-    for (const ch of breaks[at] ?? "") {
-      cell.text.push(ch);
-      cell.quoted.push(true);
-    }
+    for (const ch of breaks[at] ?? "") add(ch);
   }
   return null;
 }
@@ -122,7 +122,7 @@ export function splitCsvLine(line: string): string[] {
  * The records of a CSV text, blank lines left out. Lines end at LF or CR LF (a lone CR does
  * not end one). A quoted field may span lines, as the export writes values with line breaks,
  * and keeps its content exactly; only unquoted white space at a cell's edges is trimmed.
- * A quote that does not open its cell never runs past its line.
+ * A quote that does not open its cell is part of the text.
  * A quote that never closes before the end of the text is read as its line alone.
  */
 export function readCsv(text: string): string[][] {

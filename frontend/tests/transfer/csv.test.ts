@@ -52,8 +52,12 @@ describe("readCsv", () => {
     ["plain cells, trimmed", " a , b \n c,d", [["a", "b"], ["c", "d"]]],
     ["a quoted comma", '"a,b",c', [["a,b", "c"]]],
     ["a doubled quote inside quotes", '"a""b",c', [['a"b', "c"]]],
-    ["a doubled quote outside quotes adds nothing", 'a""b,c', [["ab", "c"]]],
-    ["quotes opening inside a cell", 'ab"c,d"e,f', [["abc,de", "f"]]],
+    // A quote that does not open its cell is text, as in a hand-typed password.
+    ["a doubled quote outside quotes is kept", 'a""b,c', [['a""b', "c"]]],
+    ["quotes inside unquoted cells", 'ab"c,d"e,f', [['ab"c', 'd"e', "f"]]],
+    ["a quote inside a cell does not take the next comma", 'pa"ss,first note', [['pa"ss', "first note"]]],
+    ["two quotes inside a cell", 'ab"c"d,e', [['ab"c"d', "e"]]],
+    ["text after a closing quote is plain, its quotes too", '"ab" c"d",e', [['ab c"d"', "e"]]],
     ["spaces inside quotes are kept, outside trimmed", '  "  a  "  ,b', [["  a  ", "b"]]],
     ["a line feed inside quotes", '"x\ny",z\nq,r', [["x\ny", "z"], ["q", "r"]]],
     ["CR LF inside quotes and as line ends", '"x\r\ny",z\r\nq,r\r\n', [["x\r\ny", "z"], ["q", "r"]]],
@@ -62,8 +66,8 @@ describe("readCsv", () => {
     ["a quote open at the end reads its line alone", 'h,v\n"abc, def\nx,y', [["h", "v"], ["abc, def"], ["x", "y"]]],
     // Only a quote that opens its cell may run past the line's end.
     ["a quote opening a cell after blanks spans lines", 'a,  "x\ny"  ,b', [["a", "x\ny", "b"]]],
-    ["a stray quote inside an unquoted cell stays on its line", 'a,pa"ss,c\nd,e"f\ng,h', [["a", "pass,c"], ["d", "ef"], ["g", "h"]]],
-    ["a quote opened again later in its cell stays on its line", '"a"b"c\nd,e"f\ng,h', [["abc"], ["d", "ef"], ["g", "h"]]],
+    ["a stray quote inside an unquoted cell stays on its line", 'a,pa"ss,c\nd,e"f\ng,h', [["a", 'pa"ss', "c"], ["d", 'e"f'], ["g", "h"]]],
+    ["a quote after a quoted value stays on its line", '"a"b"c\nd,e"f\ng,h', [['ab"c'], ["d", 'e"f'], ["g", "h"]]],
     ["a byte-order mark is trimmed", "\uFEFFtitle,type", [["title", "type"]]],
     ["an empty text", "", []],
   ])("%s", (_name, text, expected) => {

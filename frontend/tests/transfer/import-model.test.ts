@@ -109,14 +109,14 @@ describe("csvToCredentials", () => {
     ]);
   });
 
-  it("a stray quote in an unquoted cell keeps to its row", () => {
-    const text = 'title,username,password\nA,ana,pa"ss1\nB,bob,pw2\nC,cid,pw"3\nD,dan,pw4';
+  it("a stray quote in an unquoted cell keeps to its row and stays in the value", () => {
+    const text = 'title,username,password,notes\nA,ana,pa"ss1,first note\nB,bob,pw2,\nC,cid,pw"3"x,n\nD,dan,pw4,';
     const items = csvToCredentials(text, ids(), now)!;
-    expect(items.map((i) => [i.title, i.username, i.value])).toEqual([
-      ["A", "ana", "pass1"],
-      ["B", "bob", "pw2"],
-      ["C", "cid", "pw3"],
-      ["D", "dan", "pw4"],
+    expect(items.map((i) => [i.title, i.username, i.value, i.notes])).toEqual([
+      ["A", "ana", 'pa"ss1', "first note"],
+      ["B", "bob", "pw2", ""],
+      ["C", "cid", 'pw"3"x', "n"],
+      ["D", "dan", "pw4", ""],
     ]);
   });
 
