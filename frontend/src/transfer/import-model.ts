@@ -30,7 +30,8 @@ const HEADER_RULES: readonly HeaderRule[] = [
   rule("website", ["url", "website", "login_uri"]),
   rule("username", ["user", "login", "cuenta"], ["username", "login_username"]),
   rule("value", ["pass", "secret", "clave", "value"], ["password", "login_password"]),
-  rule("notes", ["note", "nota"], ["notes"]),
+  // Some managers keep notes, and a secure note's whole content, in a column named "extra".
+  rule("notes", ["note", "nota"], ["notes", "extra"]),
   rule("dbHost", ["host"], ["db_host"]),
   rule("dbPort", ["port"], ["db_port"]),
   rule("dbName", ["db_name", "esquema"]),

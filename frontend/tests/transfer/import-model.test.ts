@@ -42,7 +42,11 @@ describe("other managers' and browsers' layouts", () => {
       ",1,login,Mail,my note,,0,https://mail.example,ana@example.com,pw1,",
       ["login", "Mail", "https://mail.example", "ana@example.com", "pw1", "my note"],
     ],
-    ["url,username,password,totp,extra,name,grouping,fav", "https://git.example,ana,pw2,,,Git,Work,0", ["password", "Git", "https://git.example", "ana", "pw2", DEFAULT_NOTES]],
+    [
+      "url,username,password,totp,extra,name,grouping,fav",
+      'https://git.example,ana,pw2,,"root pw: x9, on host h",Git,Work,0',
+      ["password", "Git", "https://git.example", "ana", "pw2", "root pw: x9, on host h"],
+    ],
     ["login_uri,login_username,login_password", "https://x.example,bob,pw3", ["password", "https://x.example", "https://x.example", "bob", "pw3", DEFAULT_NOTES]],
     ["url,username,password", "https://y.example,eve,pw4", ["password", "https://y.example", "https://y.example", "eve", "pw4", DEFAULT_NOTES]],
     ["name,url,username,password,note", "Shop,https://shop.example,carla,pw5,n", ["password", "Shop", "https://shop.example", "carla", "pw5", "n"]],
