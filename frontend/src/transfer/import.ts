@@ -1,6 +1,7 @@
 // transfer/: CSV and backup import and CSV export — the CSV reading and writing, the import
 // dialog and the export's save step. This module is the import dialog.
 import { els } from "../page/elements";
+import { fileText } from "./file-text";
 import { csvToCredentials, isDivivBackup } from "./import-model";
 import { lockDiviv } from "../unlock/lock";
 import { notify } from "../page/notify";
@@ -45,8 +46,11 @@ function fail(message: string): void {
   resetImport();
 }
 
-function stageContent(text: string, isBackup: boolean): void {
+/** The file's content, or null for a file that is not text. */
+function stageContent(text: string | null, isBackup: boolean): void {
   try {
+    // A binary file read as CSV would come in as rows of junk.
+    if (text === null) throw new Error("The file is not text: it holds NUL characters.");
     if (isBackup) {
       const parsed: unknown = JSON.parse(text);
       if (!isDivivBackup(parsed)) return fail(INVALID_BACKUP_MESSAGE);
@@ -82,12 +86,13 @@ function readImportFile(file: File): void {
 
   const reader = new FileReader();
   reader.onload = () => {
-    if (mine === shownFile) stageContent(String(reader.result), isBackup);
+    if (mine === shownFile) stageContent(fileText(new Uint8Array(reader.result as ArrayBuffer)), isBackup);
   };
   reader.onerror = () => {
     if (mine === shownFile) console.error("Reading the import file failed:", reader.error);
   };
-  reader.readAsText(file);
+  // As bytes: the text's encoding is told from them, not assumed to be UTF-8.
+  reader.readAsArrayBuffer(file);
 }
 
 /**

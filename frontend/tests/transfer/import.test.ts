@@ -28,7 +28,13 @@ beforeEach(async () => {
 const submit = () => el<HTMLButtonElement>("import-btn-submit");
 const fileName = () => el("import-file-name").textContent;
 const showsFile = () => !el("import-file-info").classList.contains("hidden") && el("import-dropzone").classList.contains("hidden");
-const csvFile = (text: string, name = "vault.csv") => new File([text], name, { type: "text/csv" });
+const csvFile = (text: string | Uint8Array<ArrayBuffer>, name = "vault.csv") => new File([text], name, { type: "text/csv" });
+// Text as Windows-1252 writes it, for the characters it shares with Latin-1.
+const latin1 = (text: string) => Uint8Array.from(text, (ch) => ch.charCodeAt(0));
+// A PNG's signature and first chunk, with the commas and line feeds its binary data may hold.
+const PNG = Uint8Array.from([
+  0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0x0d, 0x49, 0x48, 0x44, 0x52, 0, 0, 1, 0x2c, 0, 0, 0x0a, 0x08, 0x2c, 0x06, 0, 0, 0,
+]);
 const jsonFile = (value: unknown, name = "backup.json") =>
   new File([typeof value === "string" ? value : JSON.stringify(value)], name, { type: "application/json" });
 
@@ -52,8 +58,8 @@ const applied = () => until(() => !isActive("import-modal"), "the import");
 /** Counts the file readings that end from now on, loaded or failed. */
 function watchReadings(): () => number {
   let ended = 0;
-  const read = FileReader.prototype.readAsText;
-  vi.spyOn(FileReader.prototype, "readAsText").mockImplementation(function (this: FileReader, ...args) {
+  const read = FileReader.prototype.readAsArrayBuffer;
+  vi.spyOn(FileReader.prototype, "readAsArrayBuffer").mockImplementation(function (this: FileReader, ...args) {
     this.addEventListener("loadend", () => ended++);
     read.apply(this, args);
   });
@@ -129,6 +135,8 @@ describe("reading a file", () => {
     ["text that is not JSON", jsonFile("{oops"), "Error processing selected file.", false],
     ["a CSV file with a header only", csvFile("title,password\n \n"), "The CSV file is empty.", false],
     ["a CSV file ending lines with CR alone", csvFile("title,password\rA,1\r"), "The CSV file is empty.", false],
+    ["an image named .csv", csvFile(PNG, "photo.csv"), "Error processing selected file.", false],
+    ["UTF-16 without its byte-order mark", csvFile(Uint8Array.from([...latin1("title,password\nA,1")].flatMap((b) => [b, 0])), "utf16.csv"), "Error processing selected file.", false],
   ])("%s: one message", async (_name, file, message, dialogUnchanged) => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     const toasts = watchToasts();
@@ -142,6 +150,8 @@ describe("reading a file", () => {
     expect(showsFile()).toBe(dialogUnchanged);
     expect(fileName()).toBe(dialogUnchanged ? "earlier.csv" : file.name);
     expect(submit().disabled).toBe(!dialogUnchanged);
+    // Nothing of the refused file is staged; an unaccepted one leaves the earlier file's.
+    expect(state.importedPayload?.type).toBe(dialogUnchanged ? "csv" : undefined);
   });
 
   it("reads only the first of several dropped files", async () => {
@@ -203,6 +213,15 @@ describe("applying a CSV file", () => {
     expect(toasts()).toEqual(["error: Error saving credentials to local storage."]);
     expect(state.items).toHaveLength(3);
     expect(localStorage.getItem("selvaris_encrypted_db")).toBe(vault.records.selvaris_encrypted_db);
+  });
+
+  it("reads a file that is not UTF-8 as Windows-1252", async () => {
+    chooseFile(csvFile(latin1("title,password,notes\nBanco,contraseña,Müller\n")));
+    await staged();
+    submit().click();
+    await applied();
+    expect(state.items.slice(1).map((i) => [i.title, i.value, i.notes])).toEqual([["Banco", "contraseña", "Müller"]]);
+    expect(storedList()).toEqual(state.items);
   });
 
   it("an empty list of rows is applied and announced as 0", async () => {
@@ -298,7 +317,7 @@ describe("a file replaced or removed while it is read", () => {
     const toasts = watchToasts();
     chooseFile(csvFile(CSV, "earlier.csv"));
     await staged();
-    vi.spyOn(FileReader.prototype, "readAsText").mockImplementation(function (this: FileReader) {
+    vi.spyOn(FileReader.prototype, "readAsArrayBuffer").mockImplementation(function (this: FileReader) {
       setTimeout(() => this.dispatchEvent(new ProgressEvent("error")));
     });
     chooseFile(csvFile("title,password\nA,1", "unreadable.csv"));
