@@ -56,6 +56,17 @@ export function layoutOf(kind: string): Layout {
   return kind === "password" || kind === "apikey" ? kind : "database";
 }
 
+/**
+ * The card element's class: "credential-card" and one class for the kind. A kind text from a
+ * file or a backup may hold spaces, which would add classes of the page's own ("hidden",
+ * "modal-overlay active") to the card; each run of characters other than letters, digits,
+ * "-" and "_" becomes one "-", so the three kinds keep their own names and no other kind
+ * text turns into one of them.
+ */
+export function cardClass(kind: unknown): string {
+  return `credential-card card-${String(kind).replace(/[^\p{L}\p{Nd}_-]+/gu, "-")}`;
+}
+
 const KIND_LOOK: Record<Layout, { icon: string; tag: string }> = {
   password: { icon: PATHS.padlock, tag: "Web Login" },
   apikey: { icon: PATHS.key, tag: "API Keys / Tokens" },

@@ -1,6 +1,6 @@
 // The credential cards of the grid and their reveal, copy, edit and delete buttons.
 import { riskReasons } from "./audit";
-import { cardTexts, CLOSED_EYE, initialRevealTip, MASK, OPEN_EYE } from "./card-markup";
+import { cardClass, cardTexts, CLOSED_EYE, initialRevealTip, MASK, OPEN_EYE } from "./card-markup";
 import { buildCard } from "./card-templates";
 import { windowCards } from "./card-window";
 import { copyToClipboard } from "../page/clipboard";
@@ -40,7 +40,8 @@ function maskAgain(card: HTMLElement): void {
   if (!button || !span) return;
   span.textContent = MASK;
   span.classList.add("masked");
-  // The class is exactly "credential-card card-" and the kind text.
+  // The class is exactly "credential-card card-" and the kind's class text, which names a
+  // web layout only when the kind is that layout's.
   button.title = initialRevealTip((card.getAttribute("class") ?? "").slice("credential-card card-".length));
   button.innerHTML = OPEN_EYE;
 }
@@ -91,7 +92,7 @@ export function renderCards(list: readonly Credential[], reused: ReadonlySet<str
         known.card = card;
       }
     } else {
-      card = buildCard(`credential-card card-${item.type}`, item.id, cardTexts(item, risk));
+      card = buildCard(cardClass(item.type), item.id, cardTexts(item, risk));
       itemCards.set(item, { card, members: SHOWN_MEMBERS.map((name) => item[name]), risk });
     }
     kept.add(card);

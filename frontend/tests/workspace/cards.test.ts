@@ -243,6 +243,19 @@ describe("hostile item texts", () => {
     expect(c.querySelectorAll("img, script")).toHaveLength(0);
   });
 
+  it("a kind text gives its card exactly one class and is stored as it was", async () => {
+    const kinds = ["x modal-overlay active", "x hidden", "password\tapikey", 'a"b<c>ñ_-1'];
+    const state = await showOpenVault(kinds.map((type, i) => ({ id: `k${i}`, type, title: "t", value: GOOD })), "1234");
+    expect(Array.from(grid().children, (c) => c.getAttribute("class"))).toEqual([
+      "credential-card card-x-modal-overlay-active",
+      "credential-card card-x-hidden",
+      "credential-card card-password-apikey",
+      "credential-card card-a-b-c-ñ_-1",
+    ]);
+    expect(Array.from(grid().children, (c) => inCard(c, ".card-type-tag").textContent)).toEqual(Array(4).fill("Base of Datos"));
+    expect(state.items.map((i) => i.type)).toEqual(kinds);
+  });
+
   it("a database item's host, port, schema and user stay text", async () => {
     await openVault([DB, plain(DB)]);
     expect(structure(card(0))).toEqual(structure(card(1)));
