@@ -58,10 +58,13 @@ export function toggleValueVisibility(): void {
 }
 
 function fillForm(item: Credential): void {
+  // Also for an item that opens in the database layout, where these fields stay hidden: an
+  // imported login of a kind the form has no layout for is fixed by a switch to "password",
+  // which then shows its website and user name, and a save keeps them.
+  els.formWebsite.value = item.website ?? "";
+  els.formUsername.value = item.username ?? "";
   if (item.type === "password" || (item.type === "apikey" && els.typeApiKey)) {
     (item.type === "password" ? els.typePassword : els.typeApiKey!).checked = true;
-    els.formWebsite.value = item.website ?? "";
-    els.formUsername.value = item.username ?? "";
   } else {
     els.typeDatabase.checked = true;
     els.formDbHost.value = item.dbHost ?? "";

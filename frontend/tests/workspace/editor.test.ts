@@ -291,7 +291,26 @@ describe("editing", () => {
       fill({ "form-username": "typed" });
       const [stored] = await save();
       expect(entries(stored!)).toEqual(
-        entries({ id: DB.id, type: "apikey", title: "Prod", value: "s3cret", notes: "main", updatedAt: NOW, website: "", username: "typed" }),
+        entries({ id: DB.id, type: "apikey", title: "Prod", value: "s3cret", notes: "main", updatedAt: NOW, website: "x.example", username: "typed" }),
+      );
+    });
+
+    it.each([
+      ["as imported", false],
+      ["after a first save as a database", true],
+    ])("switched to a login %s, shows its website and user name and saves them", async (_name, savedBefore) => {
+      await openVault([imported]);
+      if (savedBefore) {
+        editor.openEditor(imported.id);
+        await save();
+      }
+      editor.openEditor(imported.id);
+      el("type-password").click();
+      expect(el("password-fields-container").classList.contains("hidden")).toBe(false);
+      expect([input("form-website").value, input("form-username").value]).toEqual(["x.example", "x"]);
+      const [stored] = await save();
+      expect(entries(stored!)).toEqual(
+        entries({ id: DB.id, type: "password", title: "Prod", value: "s3cret", notes: "main", updatedAt: NOW, website: "x.example", username: "x" }),
       );
     });
   });
