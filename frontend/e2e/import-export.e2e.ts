@@ -17,6 +17,9 @@ const CSV = [
   "Ñandú 🔐,https://n.example,  bob  ,pw2,",
 ].join("\r\n");
 
+/** The text as a spreadsheet in a Western European locale saves it: one byte a character. */
+const windows1252 = (text: string) => Buffer.from(text.replace(/€/g, "\x80"), "latin1");
+
 const FIELDS = ["type", "title", "website", "username", "value", "notes", "dbHost", "dbPort", "dbName", "dbUser"] as const;
 const pick = (c: Partial<Credential>) => FIELDS.map((f) => String(c[f] ?? ""));
 
@@ -67,6 +70,40 @@ describe("import and export in Chromium", () => {
     expect(await readFile((await download.path())!, "utf8")).toBe(csv);
     await toast(page, "success", "(guardado en Descargas).");
 
+    expect(consoleErrors).toEqual([]);
+  });
+
+  it("reads a Windows-1252 file in its encoding, and a kind text only names its card's class", async () => {
+    const { page, baseUrl, consoleErrors } = await openPage();
+    await unlockStoredVault(page, baseUrl, vault);
+    const csv = [
+      "name,type,password,notes",
+      "Banco,password,contraseña,cuesta 5 €",
+      "Overlay,x modal-overlay active,pw1,",
+      "Hidden,x hidden,pw2,",
+    ].join("\r\n");
+    await page.click("#btn-import");
+    await page.setInputFiles("#import-file-input", { name: "hoja.csv", mimeType: "text/csv", buffer: windows1252(csv) });
+    await page.waitForSelector("#import-btn-submit:not([disabled])");
+    await page.click("#import-btn-submit");
+    await toast(page, "success", "¡Se importaron 3 credenciales desde CSV!");
+
+    const items = await storedItems(page, PIN);
+    expect(items.slice(1).map((i) => [i.title, i.type, i.value, i.notes])).toEqual([
+      ["Banco", "password", "contraseña", "cuesta 5 €"],
+      ["Overlay", "x modal-overlay active", "pw1", ""],
+      ["Hidden", "x hidden", "pw2", ""],
+    ]);
+    // Each card is shown in the grid at a card's size, and the page still takes clicks.
+    const view = page.viewportSize()!;
+    for (const title of ["Overlay", "Hidden"]) {
+      const card = page.locator(".credential-card", { hasText: title });
+      expect(await card.isVisible()).toBe(true);
+      const box = (await card.boundingBox())!;
+      expect(box.width * box.height).toBeLessThan((view.width * view.height) / 4);
+    }
+    await page.click("#btn-add-item");
+    await page.waitForSelector("#item-modal.active");
     expect(consoleErrors).toEqual([]);
   });
 });
