@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# A CSV import through the real window's own file chooser: a file saved by a spreadsheet in a
+# Western European locale (Windows-1252, not UTF-8) arrives in the vault as its writer meant it,
+# its accented letters and its euro sign included. The vault is sealed beforehand by Node's own
+# crypto, and the stored list is opened by it afterwards. Usage: import-file.sh BUILD-DIR
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../xvfb-lib.sh"
+use_build "$1"
+
+name="Import window test"
+pin=5814
+chooser_title="Select File"
+# Spots in the 1280×800 window: the sidebar's import button, the import drop zone, and the
+# start button once a file is chosen.
+import_button=(36 756) zone=(640 390) start_button=(744 535)
+
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+# The stored list, opened under the PIN, holds exactly one item with this title, value and notes.
+holds_import() {
+  stored_text "$data" selvaris_encrypted_db | node "$here/open-envelope.mjs" "$pin" |
+    node -e 'const items = JSON.parse(require("fs").readFileSync(0, "utf8"));
+      const want = JSON.stringify(process.argv.slice(1));
+      process.exit(items.length === 1 && JSON.stringify([items[0].title, items[0].value, items[0].notes]) === want ? 0 : 1)' "$@"
+}
+# choose_file PATH: types PATH into the open file chooser and accepts it. The chooser takes a
+# Return only once it has taken in the typed path, so Return is pressed until it closes.
+choose_file() {
+  local chooser tries=20
+  chooser=$(find_window "$chooser_title") || return 1
+  xdotool windowfocus --sync "$chooser"
+  xdotool key ctrl+l
+  xdotool type --delay 2 "$1"
+  while find_window "$chooser_title" >/dev/null && ((tries-- > 0)); do
+    xdotool key Return
+    sleep 0.5
+  done
+  not find_window "$chooser_title"
+}
+
+lib_init
+echo "$name on display $DISPLAY"
+data=$WORK/profile
+# "contraseña" and "cuesta 5 €" as Windows-1252 bytes: ñ is 0xF1 and € is 0x80, neither valid UTF-8.
+sheet=$WORK/hoja.csv
+printf 'name,password,notes\r\nBanco,contrase\361a,cuesta 5 \200\r\n' >"$sheet"
+
+# --- The engine makes its store once; the empty vault goes in while the program is not running.
+start_window create "$app"
+close_window
+store_put "$data" selvaris_canary "$(seal "$pin" "$(check_text)")"
+store_put "$data" selvaris_encrypted_db "$(seal "$pin" '[]')"
+store_put "$data" selvaris_recovery_enc "$(seal SELV-TEST-SEED-VLT0-0001 "$pin")"
+
+start_window vault "$app"
+strip_settled "$wid" locked
+xdotool type --delay 80 "$pin"
+if ! wait_for "the workspace" 15 strip_differs "$wid" unlocked locked; then
+  fail "the PIN opens the seeded vault"
+  case_abort
+  finish "$name"
+fi
+strip_settled "$wid" unlocked
+
+# --- The drop zone opens the engine's file chooser; the chosen file is read and imported.
+click "${import_button[@]}"
+if wait_for "the import dialog" 10 strip_differs "$wid" import unlocked; then
+  click "${zone[@]}"
+  if wait_for "the file chooser" 15 find_window "$chooser_title"; then
+    check "the file chooser takes the spreadsheet's file" choose_file "$sheet"
+    xdotool windowfocus --sync "$wid"
+    # The start button is enabled once the file is read, and pressed before it does nothing:
+    # it is pressed until the dialog closes, which a CSV import does as its last step.
+    started() {
+      strip_differs "$wid" dialog unlocked || return 0
+      click "${start_button[@]}"
+      return 1
+    }
+    check "the start button imports the file" wait_for "the import to close its dialog" 20 started
+    check "a Windows-1252 file arrives as its writer meant it" \
+      wait_for "the imported item" 20 holds_import Banco contraseña "cuesta 5 €"
+  else
+    fail "the drop zone opens the file chooser"
+  fi
+else
+  fail "the import dialog opens"
+fi
+close_window
+check "the program logged no error" not grep -q '^ERR | ' "$CASE_DIR/app.err"
+finish "$name"
