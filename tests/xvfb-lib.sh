@@ -99,7 +99,12 @@ case_join() {
   local name=$1
   shift
   local session
-  mapfile -t session < <(tr '\0' '\n' <"/proc/$APP_PID/environ" | grep -E '^(HOME|XDG_[A-Z_]+_(HOME|DIR)|DBUS_SESSION_BUS_ADDRESS)=')
+  # Read into a variable first: a failure inside a process substitution would pass unseen.
+  session=$(tr '\0' '\n' <"/proc/$APP_PID/environ") || {
+    echo "case_join: the running case (process $APP_PID) has ended" >&2
+    return 1
+  }
+  mapfile -t session < <(grep -E '^(HOME|XDG_[A-Z_]+_(HOME|DIR)|DBUS_SESSION_BUS_ADDRESS)=' <<<"$session")
   CASE_DIR="$WORK/$name"
   mkdir -p "$CASE_DIR"
   (
