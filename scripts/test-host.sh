@@ -19,6 +19,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
 
 step "Host: the real window under Xvfb"
+bash "$root/tests/xvfb-lib-test.sh"
 bash "$root/tests/window-tests.sh" "$root/build"
 bash "$root/tests/window/pin-unlock.sh" "$root/build"
 bash "$root/tests/window/export-and-links.sh" "$root/build"

@@ -27,6 +27,7 @@ if wait_for "the window" 30 find_window "$title"; then
   check "window centred on the 1920x1080 screen (at $origin)" test "$origin" = 320,140
   check "page painted (not one flat colour)" wait_for "a painted page" 30 painted "$wid"
   check "selvaris_theme written to local storage" wait_for "the stored theme" 30 stored_theme_hex "$data"
+  title_shot first-run-title
   close_window
   check "nothing on standard error after closing" test ! -s "$CASE_DIR/app.err"
 else
@@ -44,7 +45,9 @@ if before=$(stored_theme_hex "$data"); then
     "update ItemTable set value = X'$flipped' where key = 'selvaris_theme'"
   case_start restart "$data" "$app"
   check "restart: page painted again" wait_for "a painted page" 30 window_painted
-  sleep 1 # let the page's start-up write, if any, reach the store
+  # The start-up stores the theme just before it writes the first-run title.
+  wid=$(find_window "$title")
+  check "restart: the page's start-up has run" wait_for "the first-run title" 30 title_matches restart-title first-run-title
   kill -TERM "$APP_PID"
   case_wait
   check "after a restart the stored theme is the one left there" test "$(stored_theme_hex "$data")" = "$flipped"

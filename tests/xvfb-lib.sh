@@ -2,6 +2,19 @@
 # Every case runs in a session of its own under a private D-Bus, with its own HOME and XDG
 # folders, and whatever it started is ended by process id when it is over.
 
+# A script that stops early says where: the failing command, its status, and the calls that led
+# there (subshells stay quiet: their failure shows again where the parent uses it).
+set -o errtrace
+report_stop() {
+  local status=$1 command=$2 i
+  ((BASH_SUBSHELL == 0)) || return 0
+  printf 'stopped: `%s` exited %s at %s:%s\n' "$command" "$status" "${BASH_SOURCE[1]}" "${BASH_LINENO[0]}" >&2
+  for ((i = 1; i < ${#FUNCNAME[@]} - 1; i++)); do
+    printf '  in %s, called from %s:%s\n' "${FUNCNAME[i]}" "${BASH_SOURCE[i + 1]}" "${BASH_LINENO[i]}" >&2
+  done
+}
+trap 'report_stop $? "$BASH_COMMAND"' ERR
+
 XVFB_PID=""
 DISPLAY_NUM=""
 WORK=""
@@ -31,8 +44,11 @@ lib_init() {
 }
 
 lib_cleanup() {
-  local status=$?
+  local status=$? job
+  trap - ERR # an ending with a failure was reported where it happened
   [[ -n "${CASE_SID:-}" ]] && case_kill_leftovers
+  # Whatever the script left running in the background (watchers, helper windows).
+  for job in $(jobs -p); do kill "$job" 2>/dev/null || true; done
   [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
   [[ -n "$WORK" && -z "${KEEP_WORK:-}" ]] && rm -rf "$WORK"
   return $status
@@ -54,7 +70,9 @@ wait_for() {
 # case_start NAME DATA-HOME COMMAND...: starts COMMAND in the background; its stdout and stderr
 # go to $WORK/NAME/app.out and app.err, and app.start holds the time (ns) it was started.
 # Sets CASE_DIR, CASE_PID (the D-Bus session runner, whose exit status is the command's),
-# APP_PID and CASE_SID.
+# APP_PID and CASE_SID. The background subshell is no process group leader (scripts run without
+# job control), so setsid makes it the leader of a new session in place: the session id is
+# CASE_PID, known whether or not the program is still running.
 case_start() {
   local name=$1 data=$2
   shift 2
@@ -71,7 +89,7 @@ case_start() {
   CASE_PID=$!
   wait_for "$name to start" 20 test -s "$CASE_DIR/app.start"
   APP_PID=$(cat "$CASE_DIR/app.pid")
-  CASE_SID=$(ps -o sid= -p "$APP_PID" | tr -d ' ')
+  CASE_SID=$CASE_PID
 }
 
 # case_join NAME COMMAND...: starts COMMAND as case_start does, but as a second launch in the
@@ -81,7 +99,12 @@ case_join() {
   local name=$1
   shift
   local session
-  mapfile -t session < <(tr '\0' '\n' <"/proc/$APP_PID/environ" | grep -E '^(HOME|XDG_[A-Z_]+_(HOME|DIR)|DBUS_SESSION_BUS_ADDRESS)=')
+  # Read into a variable first: a failure inside a process substitution would pass unseen.
+  session=$(tr '\0' '\n' <"/proc/$APP_PID/environ") || {
+    echo "case_join: the running case (process $APP_PID) has ended" >&2
+    return 1
+  }
+  mapfile -t session < <(grep -E '^(HOME|XDG_[A-Z_]+_(HOME|DIR)|DBUS_SESSION_BUS_ADDRESS)=' <<<"$session")
   CASE_DIR="$WORK/$name"
   mkdir -p "$CASE_DIR"
   (
@@ -92,7 +115,7 @@ case_join() {
   CASE_PID=$!
   wait_for "$name to start" 20 test -s "$CASE_DIR/app.start"
   APP_PID=$(cat "$CASE_DIR/app.pid")
-  CASE_SID=$(ps -o sid= -p "$APP_PID" | tr -d ' ')
+  CASE_SID=$CASE_PID
 }
 
 # case_wait: waits for the case to end; sets CASE_STATUS to its exit status.
@@ -181,7 +204,8 @@ fail() {
   failures=$((failures + 1))
   if [[ -n "${CASE_DIR:-}" ]]; then
     for f in app.out app.err; do
-      [[ -s "$CASE_DIR/$f" ]] && sed "s/^/        $f: /" "$CASE_DIR/$f" | head -20
+      # No pipe to head: its early exit would fail the pipeline and end the script right here.
+      [[ ! -s "$CASE_DIR/$f" ]] || sed -n "1,20s/^/        $f: /p" "$CASE_DIR/$f"
     done
   fi
   return 0
@@ -213,7 +237,8 @@ stored_hex() {
   [[ -f "$store" ]] || return 1
   rm -rf "$copy" && mkdir -p "$copy"
   cp "$store" "$copy/db"
-  [[ -f "$store-wal" ]] && cp "$store-wal" "$copy/db-wal"
+  # The engine removes its log when it closes the store; a log gone meanwhile is no failure.
+  cp "$store-wal" "$copy/db-wal" 2>/dev/null || true
   local hex
   hex=$(sqlite3 "$copy/db" "select hex(value) from ItemTable where key = '$2'")
   [[ -n "$hex" ]] && echo "$hex"
@@ -256,9 +281,9 @@ strip_change() { # strip_change NAME BASELINE: how many pixels of strip NAME dif
   changed=$(compare -metric AE -fuzz 8% "$WORK/$2-strip.png" "$WORK/$1-strip.png" /dev/null 2>&1 || true)
   echo "${changed%%.*}"
 }
-strip_differs() { # strip_differs WINDOW-ID NAME BASELINE: more pixels changed than a tenth of the sidebar strip
+strip_differs() { # strip_differs WINDOW-ID NAME BASELINE: more pixels changed than strip_min_change
   strip "$1" "$2" || return 1
-  (($(strip_change "$2" "$3") > 19200))
+  (($(strip_change "$2" "$3") > ${strip_min_change:-19200})) # by default a tenth of the sidebar strip
 }
 strip_settled() { # strip_settled WINDOW-ID NAME: NAME is a strip taken once two in a row agree
   local tries=50
@@ -271,3 +296,50 @@ strip_settled() { # strip_settled WINDOW-ID NAME: NAME is a strip taken once two
   done
   return 1
 }
+
+# --- The unlock card's title, which the page's script writes: "Create Master PIN" on a first
+# run (the markup's own is "Enter Master PIN"), then "Confirm PIN" for the second entry.
+title_area=400x90+440+195
+title_shot() { # title_shot NAME: a shot of window $wid's unlock-card title, once it is steady
+  local strip_area=$title_area
+  strip_settled "$wid" "$1"
+}
+title_matches() { # title_matches NAME REFERENCE: the title now is the one in shot REFERENCE
+  local strip_area=$title_area
+  strip "$wid" "$1" && (($(strip_change "$1" "$2") < 500))
+}
+# first_run_pin PIN: types PIN twice on a first run, the second time once the confirmation step
+# shows (the page takes four digits only after a pause of its own).
+first_run_pin() {
+  local strip_area=$title_area strip_min_change=2000
+  strip_settled "$wid" create-title || return 1
+  xdotool type --delay 80 "$1"
+  wait_for "the PIN's confirmation step" 20 strip_differs "$wid" confirm-title create-title || return 1
+  xdotool type --delay 80 "$1"
+}
+
+# --- Notifications. notice_shown KIND: the notifications' corner of window $wid shows a notice
+# of KIND, info or error, by its colour in either theme.
+notice_shown() {
+  local colours=() shown
+  case $1 in
+    info) colours=(-opaque '#2563eb' -opaque '#60a5fa') ;;
+    error) colours=(-opaque '#ef4444') ;;
+  esac
+  import -window "$wid" "$WORK/notice-$1.png" 2>/dev/null || return 1
+  shown=$(convert "$WORK/notice-$1.png" -crop 440x90+840+705 +repage -fuzz 6% -fill '#ff00ff' \
+    "${colours[@]}" -fill black +opaque '#ff00ff' -fill white -opaque '#ff00ff' \
+    -format '%[fx:int(mean*w*h)]' info:) && ((shown > 40))
+}
+# watch_notices KIND: from now on, notes the time in $WORK/notices-KIND whenever the corner
+# shows a notice of KIND, so a notice is seen however late its cause is noticed; a notice shows
+# for 3.5 s, many shots' worth. stop_watching ends it.
+watch_notices() {
+  : >"$WORK/notices-$1"
+  (while :; do
+    notice_shown "$1" && date +%s%N >>"$WORK/notices-$1"
+    sleep 0.1
+  done) &
+  notice_watcher=$!
+}
+stop_watching() { kill "$notice_watcher" 2>/dev/null || true; }

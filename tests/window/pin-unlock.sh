@@ -17,10 +17,7 @@ mkdir -p "$shots"
 
 # --- First run: the PIN twice; the three records land in the store.
 start_window first-run "$app"
-xdotool type --delay 80 "$pin"
-sleep 0.5
-xdotool type --delay 80 "$pin"
-if wait_for "the recovery record" 30 stored_text "$data" selvaris_recovery_enc; then
+if first_run_pin "$pin" && wait_for "the recovery record" 30 stored_text "$data" selvaris_recovery_enc; then
   pass "first run wrote the recovery record"
   check "the canary opens with the PIN typed" opens "$data" selvaris_canary "$pin" SELVARIS_DIVIV_OK
   check "the list opens with the PIN typed, empty" opens "$data" selvaris_encrypted_db "$pin" "[]"
@@ -33,7 +30,7 @@ close_window
 start_window unlock "$app"
 strip_settled "$wid" locked
 xdotool type --delay 80 0000
-sleep 1.5
+check "a wrong PIN is refused with its notice" wait_for "the wrong PIN's notice" 20 notice_shown error
 check "a wrong PIN leaves the unlock screen" not strip_differs "$wid" wrong locked
 xdotool type --delay 80 "$pin"
 check "the right PIN opens the workspace" wait_for "the workspace" 15 strip_differs "$wid" unlocked locked

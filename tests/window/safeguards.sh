@@ -24,40 +24,34 @@ clipboard_holds() { [[ "$("$TOOLS/clipboard-text" 2>/dev/null)" == "$1" ]]; }
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 windows_titled() { xdotool search --onlyvisible --name "$title" 2>/dev/null | while read -r id; do
   [[ "$(xdotool getwindowname "$id")" == "$title" ]] && echo "$id"; done | wc -l; }
-# The notifications' corner shows an info notice (its blue, in either theme).
-info_notice_shown() {
-  import -window "$wid" "$WORK/notice.png" 2>/dev/null || return 1
-  local blue
-  blue=$(convert "$WORK/notice.png" -crop 440x90+840+705 +repage -fuzz 6% -fill '#ff00ff' \
-    -opaque '#2563eb' -opaque '#60a5fa' -fill black +opaque '#ff00ff' -fill white -opaque '#ff00ff' \
-    -format '%[fx:int(mean*w*h)]' info:)
-  ((blue > 40))
-}
-
-# drag_to X Y [taken]: drags the drag source's file onto the window's point X,Y, as a hand
-# would, and sets DRAG_END to how the source saw it end: "dropped" or "refused". With "taken"
-# it lets go once the page has offered to take the drop; otherwise a second after the last move,
-# time enough for an offer that should not come.
+# drag_to X Y: drags the drag source's file onto the window's point X,Y, as a hand would, and
+# lets go once the page has answered the drag there. Sets DRAG="ANSWER/END": the page's answer
+# at the point ("none", or the action it offered) and how the source saw the drag end, "dropped"
+# or "refused"; a part the source never reported is "-". The source has one position in flight
+# at a time, so the answer that follows a further one-pixel move is the page's at the point.
 drags=$WORK/drags
+reported() { grep -cEx "$1" "$drags" || true; } # reported PATTERN: the source's lines so far
 drag_to() {
-  local count x y
-  count=$(grep -cv offered "$drags" || true)
+  local x y i seen answer=- end=-
   read -r x y < <(xwininfo -id "$wid" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x + '"$1"', y + '"$2"'}')
+  local ends
+  ends=$(reported 'dropped|refused')
   xdotool mousemove 100 100 && sleep 0.2 && xdotool mousedown 1 && sleep 0.2
-  for i in $(seq 1 30); do
+  for i in $(seq 1 29); do
     xdotool mousemove $((100 + i * (x - 100) / 30)) $((100 + i * (y - 100) / 30))
     sleep 0.03
   done
-  if [[ "${3:-}" == taken ]]; then
-    wait_for "the page to offer to take the drop" 10 test "$(tail -1 "$drags")" = offered || true
-  else
-    sleep 1
-  fi
+  answered() { (($(reported 'answer:.*') > seen)); }
+  for i in 0 1; do
+    seen=$(reported 'answer:.*')
+    xdotool mousemove $((x + i)) "$y"
+    wait_for "the page to answer the drag" 20 answered || break
+    ((i == 0)) || answer=$(grep -x 'answer:.*' "$drags" | tail -1 | cut -d: -f2)
+  done
   xdotool mouseup 1
-  DRAG_END=""
-  ended() { test "$(grep -cv offered "$drags")" -gt "$count"; }
-  wait_for "the drag to end" 10 ended || return 0
-  DRAG_END=$(grep -v offered "$drags" | tail -1)
+  ended() { (($(reported 'dropped|refused') > ends)); }
+  wait_for "the drag to end" 20 ended && end=$(grep -Ex 'dropped|refused' "$drags" | tail -1)
+  DRAG="$answer/$end"
 }
 start_drag_source() {
   "$TOOLS/drag-source" "$WORK/drop.csv" >>"$drags" 2>"$WORK/drag-source.err" &
@@ -82,13 +76,10 @@ start_window first-run "$app"
 start_drag_source
 strip_settled "$wid" first
 drag_to "${unlock_spot[@]}"
-check "a file dropped on the unlock screen is refused (got ${DRAG_END:-nothing})" test "$DRAG_END" = refused
+check "a file dropped on the unlock screen is refused (got $DRAG)" test "$DRAG" = none/refused
 check "the unlock screen stays" not strip_differs "$wid" after-unlock-drop first
 xdotool windowfocus --sync "$wid"
-xdotool type --delay 80 "$pin"
-sleep 0.5
-xdotool type --delay 80 "$pin"
-if wait_for "the recovery record" 30 stored_text "$data" selvaris_recovery_enc; then
+if first_run_pin "$pin" && wait_for "the recovery record" 30 stored_text "$data" selvaris_recovery_enc; then
   pass "typing after the drop still reaches the keypad: the first run completes"
   key_copied() {
     local key
@@ -102,12 +93,12 @@ if wait_for "the recovery record" 30 stored_text "$data" selvaris_recovery_enc; 
   if wait_for "the workspace" 15 strip_differs "$wid" workspace first; then
     strip_settled "$wid" workspace
     drag_to "${workspace_spot[@]}"
-    check "a file dropped on the workspace is refused (got ${DRAG_END:-nothing})" test "$DRAG_END" = refused
+    check "a file dropped on the workspace is refused (got $DRAG)" test "$DRAG" = none/refused
     check "the workspace stays" not strip_differs "$wid" after-workspace-drop workspace
     click "${import_button[@]}"
     if wait_for "the import dialog" 10 strip_differs "$wid" import workspace; then
-      drag_to "${zone[@]}" taken
-      check "a file dropped on the import drop zone is taken (got ${DRAG_END:-nothing})" test "$DRAG_END" = dropped
+      drag_to "${zone[@]}"
+      check "a file dropped on the import drop zone is taken (got $DRAG)" test "$DRAG" = copy/dropped
     else
       fail "the import dialog opens"
     fi
@@ -171,14 +162,16 @@ fi
 back_to_vault
 check "a launch without the session bus opens no second window" test "$(windows_titled)" = 1
 
+watch_notices info
 if wait_for "the clearing" 45 not clipboard_holds "$secret"; then
   # The clearing starts when the copy completes, after the click; seen at once or later.
   cleared=$((($(date +%s%N) - clicked) / 1000000))
   check "the clipboard is emptied 30 s after the copy (seen after ${cleared} ms)" test "$cleared" -ge 29000
-  check "the clearing's notice shows" wait_for "the notice" 5 info_notice_shown
+  check "the clearing's notice shows" wait_for "the notice" 10 test -s "$WORK/notices-info"
 else
   fail "the clipboard is emptied 30 s after the copy"
 fi
+stop_watching
 click "${card_copy[@]}"
 check "a copy after the clearing reaches the clipboard" wait_for "the copy" 10 clipboard_holds "$secret"
 close_window
