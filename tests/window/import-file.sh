@@ -34,25 +34,27 @@ holds_import() {
 }
 # choose_file PATH: types PATH into the open file chooser and accepts it. The chooser takes a
 # Return only once its entry has taken in the typed path, so Return is pressed until it closes;
-# when it does not, the entry's text is selected and the path typed again. A chooser left open
-# is kept as BUILD-DIR/window-shots/import-chooser.png.
+# when it does not, the entry's text is selected and the path typed again. A chooser that never
+# takes it is kept as BUILD-DIR/window-shots/import-chooser.png and cancelled, as a modal
+# chooser left open would keep the window from closing.
 choose_file() {
-  local chooser attempt presses
+  local chooser _
   chooser=$(find_window "$chooser_title") || return 1
   xdotool windowfocus --sync "$chooser"
   xdotool key ctrl+l
-  for attempt in 1 2 3; do
+  for _ in 1 2 3; do
     # In the entry this selects its text, which the typing replaces; in the file list a typed
     # "/" opens the entry anew.
     xdotool key ctrl+a
     xdotool type --delay 10 "$1"
-    for presses in 1 2 3 4 5 6; do
+    for _ in 1 2 3 4 5 6; do
       xdotool key Return
       wait_for "the chooser to take the file" 1 not find_window "$chooser_title" 2>/dev/null && return 0
     done
   done
   mkdir -p "$build/window-shots"
   import -window root "$build/window-shots/import-chooser.png" 2>/dev/null || true
+  xdotool key Escape
   return 1
 }
 
@@ -88,7 +90,7 @@ click "${import_button[@]}"
 if wait_for "the import dialog" 10 strip_differs "$wid" import unlocked; then
   click "${zone[@]}"
   if wait_for "the file chooser" 15 find_window "$chooser_title"; then
-    check "the file chooser takes the spreadsheet's file" choose_file "$sheet"
+    check "the file chooser accepts the spreadsheet's path" choose_file "$sheet"
     xdotool windowfocus --sync "$wid"
     # The start button is enabled once the file is read, and pressed before it does nothing:
     # it is pressed until the dialog closes, which a CSV import does as its last step.
@@ -113,7 +115,7 @@ click "${import_button[@]}"
 if wait_for "the import dialog" 10 strip_differs "$wid" dialog-again imported; then
   click "${zone[@]}"
   if wait_for "the file chooser" 15 find_window "$chooser_title"; then
-    check "the file chooser takes the image" choose_file "$image"
+    check "the file chooser accepts the image's path" choose_file "$image"
     xdotool windowfocus --sync "$wid"
     check "the image is refused with the error notice" wait_for "the error notice" 20 error_notice_dimmed
   else
