@@ -52,6 +52,29 @@ else
   fail "theme still stored after the program ended"
 fi
 
+# --- The engine's remote inspector never opens: an address given for it in the environment
+# leaves no port listening once the page has painted, and the engine's own processes never see it.
+free_port() { node -e 'const s = require("net").createServer().listen(0, "127.0.0.1", () => { console.log(s.address().port); s.close(); })'; }
+listening() { ss -Hltn "sport = :$1" | grep -q .; }
+# The engine's helper processes of the running case, and whether one of them carries VARIABLE.
+engine_processes() { ps -o pid=,comm= -s "$CASE_SID" | awk '$2 ~ /^WebKit/ {print $1}'; }
+engine_sees() { local pid; for pid in $(engine_processes); do tr '\0' '\n' <"/proc/$pid/environ" | grep -q "^$1=" && return 0; done; return 1; }
+# The listening check itself sees a listener.
+port=$(free_port)
+node -e 'require("net").createServer().listen(Number(process.argv[1]), "127.0.0.1")' "$port" &
+listener=$!
+check "a listening port is seen as listening" wait_for "the test's own listener" 10 listening "$port"
+kill "$listener" && wait "$listener" 2>/dev/null || true
+for variable in WEBKIT_INSPECTOR_SERVER WEBKIT_INSPECTOR_HTTP_SERVER; do
+  port=$(free_port)
+  data=$WORK/inspector-$variable-data
+  start_window "inspector-$variable" env "$variable=127.0.0.1:$port" "$app"
+  check "$variable: the engine's processes are running" test -n "$(engine_processes)"
+  check "$variable: nothing listens on the given port $port" not listening "$port"
+  check "$variable: the engine's processes do not inherit it" not engine_sees "$variable"
+  close_window
+done
+
 # --- SIGINT and SIGTERM end the run in order, with the notice.
 for sig in INT TERM; do
   case_start "sig$sig" "$WORK/sig$sig-data" "$app"
