@@ -219,4 +219,44 @@ else
   fail "dialog: cancelling"
 fi
 
+# --- One save dialog at a time: of twenty SaveFile calls at once, one opens the dialog and the
+# others are refused; once it is answered, the next call opens the dialog again.
+refusal="burst=rejected:true:Another save is already in progress"
+refusals() { grep -cxF "$refusal" "$CASE_DIR/app.out" || true; }
+all_refused() { [[ "$(refusals)" == 19 ]]; }
+titled_windows() { # titled_windows TITLE: the mapped windows with exactly that title
+  local id
+  for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+    [[ "$(xdotool getwindowname "$id")" == "$1" ]] && echo "$id"
+  done
+  return 0
+}
+# A save dialog other than window $1.
+other_dialog() { titled_windows "$dialog_title" | grep -vx "$1" | head -1 | grep .; }
+answer_dialog() { xdotool windowfocus --sync "$1" && xdotool key "$2"; } # answer_dialog ID KEY
+case_start burst "$WORK/burst-data" "$probe" --burst -
+if wait_for "the save dialog" 30 find_window "$dialog_title"; then
+  first_dialog=$(find_window "$dialog_title")
+  check "burst: the nineteen other calls are refused" wait_for "the refusals" 20 all_refused
+  dialogs=$(titled_windows "$dialog_title" | wc -l)
+  check "burst: one save dialog is open (got $dialogs)" test "$dialogs" = 1
+  answer_dialog "$first_dialog" Escape
+  check "burst: the call that showed the dialog resolves when it is cancelled" \
+    wait_for "the first call" 20 grep -qx "burst=resolved:" "$CASE_DIR/app.out"
+  if wait_for "the dialog again" 20 other_dialog "$first_dialog"; then
+    pass "burst: the next call opens the dialog again"
+    answer_dialog "$(other_dialog "$first_dialog")" Escape
+    check "burst: the next call resolves when it is cancelled" \
+      wait_for "the next call" 20 grep -qx "again=resolved:" "$CASE_DIR/app.out"
+  else
+    fail "burst: the next call opens the dialog again"
+  fi
+  "$TOOLS/close-window" "$(find_window 'Bridge probe')"
+  case_wait
+  check "burst: closing the probe window exits 0 (got $CASE_STATUS)" test "$CASE_STATUS" = 0
+else
+  fail "burst: the save dialog opens"
+  case_abort
+fi
+
 finish "Window tests"
