@@ -217,6 +217,25 @@ describe("PIN change", () => {
   });
 });
 
+describe("a legacy list copy with no room left", () => {
+  it.each(["change", "reset"] as const)("gives way on a %s: it completes, and no copy under the old PIN stays", async (flow) => {
+    if (flow === "change") {
+      await openVault();
+      fillPinChange("1357", "1357");
+    } else {
+      await bootPage({ storage: { ...vault.records, ov_encrypted_db: vault.records.selvaris_encrypted_db! } });
+      fillRecovery(KEY, "1357", "1357");
+    }
+    const { state } = await store();
+    refuseWrite(4);
+    el(flow === "change" ? "pin-setup-btn-save" : "btn-do-recover-pin").click();
+    await until(() => isActive("emergency-key-modal"), "the new key");
+    expect(state.currentPIN).toBe("1357");
+    expect(localStorage.getItem("ov_encrypted_db")).toBeNull();
+    expect(JSON.parse(nodeOpen(localStorage.getItem("selvaris_encrypted_db")!, "1357"))).toEqual(ITEMS);
+  });
+});
+
 describe("a write refused part-way", () => {
   const flows = {
     change: async () => {
