@@ -77,6 +77,16 @@ async function fillStore(page: Page): Promise<void> {
   expect(full).toBe(true);
 }
 
+/** Adds a login through the editor, once its delayed focus has come (it would take a fill's keys). */
+async function addThroughForm(page: Page, title: string, value: string, user: string): Promise<void> {
+  await page.click("#btn-add-item");
+  await page.waitForFunction(() => document.activeElement?.id === "form-title");
+  await page.fill("#form-title", title);
+  await page.fill("#form-value", value);
+  await page.fill("#form-username", user);
+  await page.click("#form-btn-save");
+}
+
 async function unlock(page: Page, pin: string): Promise<void> {
   await page.keyboard.type(pin);
   await page.waitForSelector("#app-container.active");
@@ -95,12 +105,7 @@ describe("a damaged or full store in Chromium", () => {
     await page.keyboard.type("1111");
     await page.waitForSelector("#emergency-key-modal.active");
     await page.click("#btn-confirm-emergency-key");
-    await page.click("#btn-add-item");
-    await page.waitForFunction(() => document.activeElement?.id === "form-title");
-    await page.fill("#form-title", "New");
-    await page.fill("#form-value", "v");
-    await page.fill("#form-username", "u");
-    await page.click("#form-btn-save");
+    await addThroughForm(page, "New", "v", "u");
     await page.waitForFunction(() => localStorage.getItem("ov_encrypted_db") === localStorage.getItem("selvaris_encrypted_db"));
     const afterFirstRun = await stored(page);
     expect(afterFirstRun.selvaris_kept_db_1).toBe(list);
@@ -159,12 +164,7 @@ describe("a damaged or full store in Chromium", () => {
     await fillStore(page);
     const full = await stored(page);
     const seen = (await toastsShown(page, 1)).length;
-    await page.click("#btn-add-item");
-    await page.waitForFunction(() => document.activeElement?.id === "form-title");
-    await page.fill("#form-title", "Bank");
-    await page.fill("#form-value", "b4nk-Pass!");
-    await page.fill("#form-username", "ana");
-    await page.click("#form-btn-save");
+    await addThroughForm(page, "Bank", "b4nk-Pass!", "ana");
     expect((await toastsShown(page, seen + 1)).slice(seen)).toEqual([SAVE_FAILED]);
     expect(await page.locator(".credential-card", { hasText: "Bank" }).count()).toBe(1);
 
