@@ -20,28 +20,9 @@ add_button=(1197 40) theme_button=(1111 40) card_edit=(703 199)
 add_title=(640 303) add_user=(640 453) add_value=(580 528) add_save=(805 698)
 edit_value=(580 519) edit_save=(805 715)
 title_ring=500x4+390+284 edit_title_ring=500x4+390+275
-# Where notifications show, bottom right, below every dialog.
-notices=420x200+840+590
 
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 
-# pixels_of GEOMETRY COLOUR...: how many pixels of the window's part GEOMETRY show one of the
-# colours (within a small fuzz).
-pixels_of() {
-  local area=$1
-  shift
-  import -window "$wid" "$WORK/shot.png" 2>/dev/null || return 1
-  local opaque=()
-  for colour in "$@"; do opaque+=(-opaque "$colour"); done
-  convert "$WORK/shot.png" -crop "$area" +repage -fuzz 6% -fill '#ff00ff' "${opaque[@]}" \
-    -fill black +opaque '#ff00ff' -fill white -opaque '#ff00ff' -format '%[fx:int(mean*w*h)]' info:
-}
-success_colour=('#10b981') error_colour=('#ef4444') info_colour=('#2563eb' '#60a5fa')
-# notice_shown KIND: a notification of that kind shows (its border and icon, in its colour).
-notice_shown() {
-  local colours="$1_colour[@]"
-  (($(pixels_of "$notices" "${!colours}") > 40))
-}
 # workspace_shown: the workspace's add button shows, in the primary blue of either theme.
 workspace_shown() { (($(pixels_of 90x30+1152+25 '#0284c7' '#38bdf8') > 1500)); }
 no_notice() { not notice_shown success && not notice_shown error && not notice_shown info; }
@@ -74,10 +55,7 @@ canary_size=$(seal 0000 "$(check_text)" | wc -c)
 store_fill "$data" $((${#canary_key} + canary_size))
 before=$(stored_keys)
 start_window first-run "$app"
-xdotool type --delay 80 "$pin"
-sleep 0.5
-xdotool type --delay 80 "$pin"
-if wait_for "the refusal's notice" 30 notice_shown error; then
+if first_run_pin "$pin" && wait_for "the refusal's notice" 30 notice_shown error; then
   pass "first run on a full store shows its error"
   check "no success notice with it" not notice_shown success
 else
