@@ -9,6 +9,16 @@ using shell::GCharPtr;
 
 shell::Result<std::string> App::SaveFile(const std::string& suggested_name,
                                          const std::string& content) {
+  // A double click on the export would otherwise stack a second dialog over the first, and a
+  // page calling in a loop one dialog per call.
+  if (saving_.exchange(true)) return shell::Error{"Another save is already in progress"};
+  auto saved = ChooseAndWrite(suggested_name, content);
+  saving_ = false;
+  return saved;
+}
+
+shell::Result<std::string> App::ChooseAndWrite(const std::string& suggested_name,
+                                               const std::string& content) {
   shell::SaveDialogOptions options;
   options.title = "Guardar Copia de Seguridad Encriptada";
   options.default_filename = suggested_name;

@@ -10,6 +10,7 @@
 #include "bridge.h"
 #include "clipboard.h"
 #include "gobject_ptr.h"
+#include "inspector.h"
 #include "instance.h"
 #include "log.h"
 #include "main_queue.h"
@@ -24,6 +25,7 @@ namespace shell {
 namespace {
 
 void StartToolkit() {
+  ClearInspectorServers();
   ApplyBackendRule();
   // Names the engine's data folder ($XDG_DATA_HOME/<program>/) when no argv reaches GTK.
   if (!g_get_prgname()) g_set_prgname(program_invocation_short_name);

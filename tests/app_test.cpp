@@ -2,28 +2,52 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <vector>
 
 #include "shell/file_write.h"
 #include "temp_dir.h"
 
 namespace {
 
-// Answers the save dialog with a fixed outcome and remembers what it was asked.
+// A step whose first run stays there until the test lets it go; later runs pass through.
+class Hold {
+ public:
+  void Enter() {
+    if (entered_.exchange(true)) return;
+    reached_.set_value();
+    released_.wait();
+  }
+  void AwaitReached() { reached_future_.wait(); }
+  void Release() { release_.set_value(); }
+
+ private:
+  std::atomic<bool> entered_ = false;
+  std::promise<void> reached_, release_;
+  std::future<void> reached_future_ = reached_.get_future();
+  std::shared_future<void> released_ = release_.get_future().share();
+};
+
+// Answers the save dialog with a fixed outcome and remembers what it was asked. With a hold,
+// the dialog stays open until the hold is released.
 class FakeRuntime : public shell::Runtime {
  public:
-  explicit FakeRuntime(shell::Result<std::string> answer) : answer_(std::move(answer)) {}
+  explicit FakeRuntime(shell::Result<std::string> answer, Hold* hold = nullptr)
+      : answer_(std::move(answer)), hold_(hold) {}
   shell::Result<std::string> SaveFileDialog(const shell::SaveDialogOptions& options) override {
     asked = options;
     ++calls;
+    if (hold_) hold_->Enter();
     return answer_;
   }
   shell::SaveDialogOptions asked;
-  int calls = 0;
+  std::atomic<int> calls = 0;
 
  private:
   shell::Result<std::string> answer_;
+  Hold* hold_;
 };
 
 struct Written {
@@ -83,9 +107,12 @@ TEST(AppSaveFile, OutcomesOfDialogAndWrite) {
   for (const auto& c : cases) {
     Written written;
     App app(Recorder(&written, c.write));
-    app.startup(std::make_shared<FakeRuntime>(c.dialog));
+    auto runtime = std::make_shared<FakeRuntime>(c.dialog);
+    app.startup(runtime);
     const auto result = app.SaveFile("n.csv", "content");
-    EXPECT_EQ(written.calls, c.writes) << c.name;
+    app.SaveFile("n.csv", "content");
+    EXPECT_EQ(runtime->calls, 2) << c.name << ": the save after it opened no dialog";
+    EXPECT_EQ(written.calls, 2 * c.writes) << c.name;
     if (c.path) {
       ASSERT_TRUE(result.ok()) << c.name;
       EXPECT_EQ(result.value(), c.path) << c.name;
@@ -96,6 +123,45 @@ TEST(AppSaveFile, OutcomesOfDialogAndWrite) {
       ASSERT_FALSE(result.ok()) << c.name;
       EXPECT_EQ(result.error().message, c.error) << c.name;
     }
+  }
+}
+
+// A double click on the export, or a page calling in a loop, must not stack dialogs: while
+// one save runs, from its dialog to the end of its write, every further call is refused.
+TEST(AppSaveFile, RefusesFurtherCallsWhileOneRuns) {
+  for (const bool held_in_write : {false, true}) {
+    const char* where = held_in_write ? "while writing" : "while the dialog is open";
+    Hold hold;
+    std::atomic<int> writes = 0;
+    App app([&](const std::string&, std::string_view) {
+      ++writes;
+      if (held_in_write) hold.Enter();
+      return shell::Status();
+    });
+    auto runtime =
+        std::make_shared<FakeRuntime>(std::string("/x/out.csv"), held_in_write ? nullptr : &hold);
+    app.startup(runtime);
+
+    auto first = std::async(std::launch::async, [&] { return app.SaveFile("n.csv", "first"); });
+    hold.AwaitReached();
+    std::vector<std::future<shell::Result<std::string>>> more;
+    for (int i = 0; i < 20; ++i) {
+      more.push_back(std::async(std::launch::async, [&] { return app.SaveFile("n.csv", "more"); }));
+    }
+    std::vector<shell::Result<std::string>> refused;
+    for (auto& call : more) refused.push_back(call.get());
+    EXPECT_EQ(runtime->calls, 1) << where;
+    hold.Release();
+    const auto saved = first.get();
+    for (const auto& call : refused) {
+      EXPECT_FALSE(call.ok()) << where << ": a further call went on";
+      if (!call.ok()) {
+        EXPECT_EQ(call.error().message, "Another save is already in progress") << where;
+      }
+    }
+    ASSERT_TRUE(saved.ok()) << where << ": " << saved.error().message;
+    EXPECT_EQ(saved.value(), "/x/out.csv") << where;
+    EXPECT_EQ(writes, 1) << where;
   }
 }
 

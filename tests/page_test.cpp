@@ -1,8 +1,10 @@
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "shell/backend.h"
+#include "shell/inspector.h"
 #include "shell/mime.h"
 #include "shell/page_origin.h"
 
@@ -89,6 +91,18 @@ TEST(ShouldForceX11, BackendRule) {
         << (c.gdk_backend ? c.gdk_backend : "(unset)") << " / "
         << (c.session_type ? c.session_type : "(unset)");
   }
+}
+
+TEST(ClearInspectorServers, TakesOutBothInspectorAddressesAlone) {
+  for (const char* name : {"WEBKIT_INSPECTOR_SERVER", "WEBKIT_INSPECTOR_HTTP_SERVER"}) {
+    g_setenv(name, "127.0.0.1:9222", TRUE);
+  }
+  g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", TRUE);
+  shell::ClearInspectorServers();
+  EXPECT_EQ(g_getenv("WEBKIT_INSPECTOR_SERVER"), nullptr);
+  EXPECT_EQ(g_getenv("WEBKIT_INSPECTOR_HTTP_SERVER"), nullptr);
+  EXPECT_STREQ(g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE"), "1") << "another variable was taken";
+  g_unsetenv("WEBKIT_DISABLE_COMPOSITING_MODE");
 }
 
 }  // namespace

@@ -55,6 +55,29 @@ else
   fail "theme still stored after the program ended"
 fi
 
+# --- The engine's remote inspector never opens: an address given for it in the environment
+# leaves no port listening once the page has painted, and the engine's own processes never see it.
+free_port() { node -e 'const s = require("net").createServer().listen(0, "127.0.0.1", () => { console.log(s.address().port); s.close(); })'; }
+listening() { ss -Hltn "sport = :$1" | grep -q .; }
+# The engine's helper processes of the running case, and whether one of them carries VARIABLE.
+engine_processes() { ps -o pid=,comm= -s "$CASE_SID" | awk '$2 ~ /^WebKit/ {print $1}'; }
+engine_sees() { local pid; for pid in $(engine_processes); do tr '\0' '\n' <"/proc/$pid/environ" | grep -q "^$1=" && return 0; done; return 1; }
+# The listening check itself sees a listener.
+port=$(free_port)
+node -e 'require("net").createServer().listen(Number(process.argv[1]), "127.0.0.1")' "$port" &
+listener=$!
+check "a listening port is seen as listening" wait_for "the test's own listener" 10 listening "$port"
+kill "$listener" && wait "$listener" 2>/dev/null || true
+for variable in WEBKIT_INSPECTOR_SERVER WEBKIT_INSPECTOR_HTTP_SERVER; do
+  port=$(free_port)
+  data=$WORK/inspector-$variable-data
+  start_window "inspector-$variable" env "$variable=127.0.0.1:$port" "$app"
+  check "$variable: the engine's processes are running" test -n "$(engine_processes)"
+  check "$variable: nothing listens on the given port $port" not listening "$port"
+  check "$variable: the engine's processes do not inherit it" not engine_sees "$variable"
+  close_window
+done
+
 # --- SIGINT and SIGTERM end the run in order, with the notice.
 for sig in INT TERM; do
   case_start "sig$sig" "$WORK/sig$sig-data" "$app"
@@ -197,6 +220,46 @@ if run_dialog dialog-cancel Escape; then
   check "dialog: cancelling resolves to an empty path" grep -qx "save=resolved:" "$CASE_DIR/app.out"
 else
   fail "dialog: cancelling"
+fi
+
+# --- One save dialog at a time: of twenty SaveFile calls at once, one opens the dialog and the
+# others are refused; once it is answered, the next call opens the dialog again.
+refusal="burst=rejected:true:Another save is already in progress"
+refusals() { grep -cxF "$refusal" "$CASE_DIR/app.out" || true; }
+all_refused() { [[ "$(refusals)" == 19 ]]; }
+titled_windows() { # titled_windows TITLE: the mapped windows with exactly that title
+  local id
+  for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+    [[ "$(xdotool getwindowname "$id")" == "$1" ]] && echo "$id"
+  done
+  return 0
+}
+# A save dialog other than window $1.
+other_dialog() { titled_windows "$dialog_title" | grep -vx "$1" | head -1 | grep .; }
+answer_dialog() { xdotool windowfocus --sync "$1" && xdotool key "$2"; } # answer_dialog ID KEY
+case_start burst "$WORK/burst-data" "$probe" --burst -
+if wait_for "the save dialog" 30 find_window "$dialog_title"; then
+  first_dialog=$(find_window "$dialog_title")
+  check "burst: the nineteen other calls are refused" wait_for "the refusals" 20 all_refused
+  dialogs=$(titled_windows "$dialog_title" | wc -l)
+  check "burst: one save dialog is open (got $dialogs)" test "$dialogs" = 1
+  answer_dialog "$first_dialog" Escape
+  check "burst: the call that showed the dialog resolves when it is cancelled" \
+    wait_for "the first call" 20 grep -qx "burst=resolved:" "$CASE_DIR/app.out"
+  if wait_for "the dialog again" 20 other_dialog "$first_dialog"; then
+    pass "burst: the next call opens the dialog again"
+    answer_dialog "$(other_dialog "$first_dialog")" Escape
+    check "burst: the next call resolves when it is cancelled" \
+      wait_for "the next call" 20 grep -qx "again=resolved:" "$CASE_DIR/app.out"
+  else
+    fail "burst: the next call opens the dialog again"
+  fi
+  "$TOOLS/close-window" "$(find_window 'Bridge probe')"
+  case_wait
+  check "burst: closing the probe window exits 0 (got $CASE_STATUS)" test "$CASE_STATUS" = 0
+else
+  fail "burst: the save dialog opens"
+  case_abort
 fi
 
 finish "Window tests"

@@ -318,18 +318,28 @@ first_run_pin() {
   xdotool type --delay 80 "$1"
 }
 
-# --- Notifications. notice_shown KIND: the notifications' corner of window $wid shows a notice
-# of KIND, info or error, by its colour in either theme.
+# pixels_of GEOMETRY COLOUR...: how many pixels of window $wid's part GEOMETRY show one of the
+# colours (within a small fuzz). Each process shoots to a file of its own, as watchers run beside.
+pixels_of() {
+  local area=$1 colour opaque=()
+  shift
+  import -window "$wid" "$WORK/shot-$BASHPID.png" 2>/dev/null || return 1
+  for colour in "$@"; do opaque+=(-opaque "$colour"); done
+  convert "$WORK/shot-$BASHPID.png" -crop "$area" +repage -fuzz 6% -fill '#ff00ff' "${opaque[@]}" \
+    -fill black +opaque '#ff00ff' -fill white -opaque '#ff00ff' -format '%[fx:int(mean*w*h)]' info:
+}
+
+# --- Notifications. notice_shown KIND: the notifications' corner of window $wid, where they
+# stack up from the bottom, shows a notice of KIND (info, error or success), by its colour in
+# either theme.
 notice_shown() {
   local colours=() shown
   case $1 in
-    info) colours=(-opaque '#2563eb' -opaque '#60a5fa') ;;
-    error) colours=(-opaque '#ef4444') ;;
+    info) colours=('#2563eb' '#60a5fa') ;;
+    error) colours=('#ef4444') ;;
+    success) colours=('#10b981') ;;
   esac
-  import -window "$wid" "$WORK/notice-$1.png" 2>/dev/null || return 1
-  shown=$(convert "$WORK/notice-$1.png" -crop 440x90+840+705 +repage -fuzz 6% -fill '#ff00ff' \
-    "${colours[@]}" -fill black +opaque '#ff00ff' -fill white -opaque '#ff00ff' \
-    -format '%[fx:int(mean*w*h)]' info:) && ((shown > 40))
+  shown=$(pixels_of 440x200+840+595 "${colours[@]}") && ((shown > 40))
 }
 # watch_notices KIND: from now on, notes the time in $WORK/notices-KIND whenever the corner
 # shows a notice of KIND, so a notice is seen however late its cause is noticed; a notice shows

@@ -1,9 +1,10 @@
 // The shell with the real App over a test page set. The save dialog is stubbed to answer
 // SAVE-PATH ("-" keeps the real dialog); the page reports its findings through a probe
 // object, printed to standard output with the hooks' calls. With --hold-shutdown the shut-down
-// hook says "hook=shutdown-held" and waits until the file GATE exists.
+// hook says "hook=shutdown-held" and waits until the file GATE exists. With --burst the page
+// calls SaveFile many times at once instead of running its checks.
 //
-//   bridge-probe [--no-index | --hold-shutdown GATE] SAVE-PATH
+//   bridge-probe [--no-index | --hold-shutdown GATE | --burst] SAVE-PATH
 #include <unistd.h>
 
 #include <cstdio>
@@ -44,8 +45,10 @@ void Print(const std::string& text) {
 int main(int argc, char** argv) {
   const bool no_index = argc == 3 && std::strcmp(argv[1], "--no-index") == 0;
   const bool hold = argc == 4 && std::strcmp(argv[1], "--hold-shutdown") == 0;
-  if (argc != 2 && !no_index && !hold) {
-    std::fprintf(stderr, "usage: bridge-probe [--no-index | --hold-shutdown GATE] SAVE-PATH\n");
+  static const bool burst = argc == 3 && std::strcmp(argv[1], "--burst") == 0;
+  if (argc != 2 && !no_index && !hold && !burst) {
+    std::fprintf(stderr,
+                 "usage: bridge-probe [--no-index | --hold-shutdown GATE | --burst] SAVE-PATH\n");
     return 2;
   }
   static const std::string gate = hold ? argv[2] : "";
@@ -71,11 +74,16 @@ int main(int argc, char** argv) {
     app.shutdown(ctx);
     Print("hook=shutdown\n");
   };
-  shell::BoundObject probe{
-      "tests", "Probe", {{"Report", 1, [](const std::vector<std::string>& args) {
-                            Print("report-begin\n" + args[0] + "\nreport-end\n");
-                            return shell::Result<std::string>(std::string());
-                          }}}};
+  shell::BoundObject probe{"tests",
+                           "Probe",
+                           {{"Report", 1,
+                             [](const std::vector<std::string>& args) {
+                               Print("report-begin\n" + args[0] + "\nreport-end\n");
+                               return shell::Result<std::string>(std::string());
+                             }},
+                            {"Mode", 0, [](const std::vector<std::string>&) {
+                               return shell::Result<std::string>(burst ? "burst" : "checks");
+                             }}}};
   options.bind = {app.Binding(), probe};
   if (const auto failed = shell::Run(options)) {
     std::fprintf(stderr, "Error: %s\n", failed->message.c_str());

@@ -5,8 +5,19 @@ import { fileText } from "./file-text";
 import { csvToCredentials, isDivivBackup } from "./import-model";
 import { lockDiviv } from "../unlock/lock";
 import { notify } from "../page/notify";
-import { canaryOpensUnder, writeRecordsOrRestore } from "../vault/pin-records";
-import { CANARY_KEY, LIST_KEY, newCredentialId, RECOVERY_KEY, state, trySaveDiviv, type DivivBackup, type StagedImport } from "../vault/store";
+import { keepPreviousVaultEntry } from "../vault/kept-records";
+import { canaryOpensUnder, openCredentialList, writeRecordsOrRestore, type StorageRecords } from "../vault/pin-records";
+import {
+  CANARY_KEY,
+  LEGACY_LIST_KEY,
+  LIST_KEY,
+  newCredentialId,
+  RECOVERY_KEY,
+  state,
+  trySaveDiviv,
+  type DivivBackup,
+  type StagedImport,
+} from "../vault/store";
 import { refreshWorkspace } from "../workspace/workspace";
 
 const INVALID_BACKUP_MESSAGE = "The JSON file does not contain a valid backup format.";
@@ -97,21 +108,28 @@ function readImportFile(file: File): void {
 
 /**
  * Replaces the vault's records with the backup's and locks, so the next unlock needs the
- * backup's PIN. The recovery record holds the open vault's PIN: it stays when the backup is
- * sealed under that PIN too, so the emergency key still resets it, and goes otherwise, as it
- * could never open this vault. A refused write puts back what was already replaced.
+ * backup's PIN. Under the open vault's PIN the backup is checked whole before anything is
+ * written: its list must open to records. It keeps the recovery record, which holds that
+ * very PIN, so the emergency key still resets it. A backup under another PIN cannot be
+ * opened here: the replaced vault is kept aside until the backup's first unlock shows it
+ * opens (see the unlock), and the recovery record, which could never open it, goes. The
+ * legacy list copy follows the backup's list. A refused write puts back what was replaced.
  */
 async function applyBackup(backup: DivivBackup): Promise<void> {
   const pin = state.currentPIN;
   const samePin = await canaryOpensUnder(backup.canary, pin);
+  const checked = samePin && (await openCredentialList(backup.database, pin)).kind === "opened";
   // Locked while the backup was checked: the import went with the session's dialog.
   if (!state.isAuthenticated) return;
-  writeRecordsOrRestore([
+  if (samePin && !checked) return fail(INVALID_BACKUP_MESSAGE);
+  const records: StorageRecords = [
     [CANARY_KEY, JSON.stringify(backup.canary)],
     [LIST_KEY, JSON.stringify(backup.database)],
-  ]);
-  // Kept only while it still holds the PIN the backup was checked against.
-  if (!samePin || state.currentPIN !== pin) localStorage.removeItem(RECOVERY_KEY);
+    [LEGACY_LIST_KEY, JSON.stringify(backup.database)],
+  ];
+  // Checked only while the vault is still under the PIN the backup was checked against.
+  if (checked && state.currentPIN === pin) writeRecordsOrRestore(records);
+  else writeRecordsOrRestore([keepPreviousVaultEntry(), ...records, [RECOVERY_KEY, null]]);
   notify("JSON backup imported successfully.", "success");
   closeImport();
   lockDiviv();

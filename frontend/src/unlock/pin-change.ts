@@ -2,7 +2,7 @@ import { showEmergencyKey } from "./emergency-dialog";
 import { newEmergencyKey } from "../vault/emergency-key";
 import { els } from "../page/elements";
 import { notify } from "../page/notify";
-import { FOUR_DIGITS, sealVaultRecords, writeRecordsOrRestore } from "../vault/pin-records";
+import { FOUR_DIGITS, sealVaultRecords, withLegacyCopy, writeRecordsOrRestore } from "../vault/pin-records";
 import { state } from "../vault/store";
 
 const FOCUS_DELAY_MS = 250;
@@ -20,7 +20,8 @@ export function closePinChange(): void {
 
 /**
  * Re-seals the vault under a new PIN. The recovery record is renewed too, with a new key
- * shown to the user: one left holding the old PIN could never reset the vault again.
+ * shown to the user: one left holding the old PIN could never reset the vault again. The
+ * legacy list copy follows, so the old PIN opens nothing afterwards.
  */
 export async function savePinChange(): Promise<void> {
   const pin = els.pinSetup1.value;
@@ -35,7 +36,7 @@ export async function savePinChange(): Promise<void> {
     const records = await sealVaultRecords(pin, listText, key);
     // Locked meanwhile: the change was abandoned with the session, so nothing is written.
     if (!state.isAuthenticated) return;
-    writeRecordsOrRestore(records);
+    writeRecordsOrRestore(withLegacyCopy(records));
     state.currentPIN = pin;
     closePinChange();
     notify("Security PIN modified successfully.", "success");

@@ -4,12 +4,28 @@ import { els } from "../page/elements";
 import { showWorkspace } from "./lock";
 import { clearPinEntry, renderPinDots, showLoginMode, startPinSetup } from "./login";
 import { notify } from "../page/notify";
-import { openStoredList } from "../vault/pin-records";
-import { envelopeToText, openEnvelope, sealText } from "../vault/sealing";
+import {
+  dropPreviousVault,
+  keepAsideEntries,
+  previousVault,
+  putBackPreviousVault,
+  type UnreadRecords,
+  type VaultTexts,
+} from "../vault/kept-records";
+import {
+  canaryOpensUnder,
+  readSealedList,
+  readStoredList,
+  sealVaultRecords,
+  writeRecordsOrRestore,
+  type StorageRecords,
+} from "../vault/pin-records";
+import { openEnvelope } from "../vault/sealing";
 import {
   CANARY_KEY,
   CheckText,
   LEGACY_CANARY_KEY,
+  LEGACY_LIST_KEY,
   LegacyCheckText,
   LIST_KEY,
   RECOVERY_KEY,
@@ -21,6 +37,10 @@ import {
 const PIN_LENGTH = 4;
 const ATTEMPT_DELAY_MS = 150;
 const WRONG_PIN_MS = 400;
+
+const DAMAGED_LIST_MESSAGE = "The stored credential list is damaged. It was left as it is.";
+const DAMAGED_BACKUP_MESSAGE = "The imported backup is damaged. Your previous vault was put back.";
+const BACKUP_NOT_OPENED_MESSAGE = "The imported backup was not opened with this PIN. Your previous vault was put back.";
 
 /**
  * Keyboard PIN entry, on every key press in the page. Keys typed into the recovery dialog
@@ -69,13 +89,21 @@ async function completePinEntry(pin: string): Promise<void> {
   }
 }
 
+/**
+ * Creates the vault as one change: a refused write takes back what was written, and the page
+ * stays at first run. A list already stored (its canary lost) is never written over unread:
+ * when the new PIN opens it, it is the vault; otherwise it is kept aside under keys of its own,
+ * with the recovery record that may hold its PIN.
+ */
 async function createVault(pin: string): Promise<void> {
   try {
-    localStorage.setItem(CANARY_KEY, envelopeToText(await sealText(CheckText, pin)));
-    const items: Credential[] = [];
-    localStorage.setItem(LIST_KEY, envelopeToText(await sealText(JSON.stringify(items), pin)));
+    const { items, kept } = await existingList(pin);
     const key = newEmergencyKey();
-    localStorage.setItem(RECOVERY_KEY, envelopeToText(await sealText(pin, key)));
+    const records = await sealVaultRecords(pin, JSON.stringify(items), key);
+    writeRecordsOrRestore([...kept, ...records]);
+    if (kept.length > 0) {
+      console.warn(`Records of an earlier vault are kept untouched under ${kept.map(([k]) => k).join(", ")}.`);
+    }
     state.currentPIN = pin;
     state.items = items;
     state.isAuthenticated = true;
@@ -88,8 +116,30 @@ async function createVault(pin: string): Promise<void> {
   }
 }
 
+/**
+ * What a first run finds stored: the first list the new PIN opens (else a new empty one), and
+ * the entries that keep aside every stored list it does not open, and any recovery record,
+ * which cannot be read here and may be the only way back to a kept list.
+ */
+async function existingList(pin: string): Promise<{ items: Credential[]; kept: StorageRecords }> {
+  const list = storedText(LIST_KEY);
+  const legacyList = storedText(LEGACY_LIST_KEY);
+  const unread: UnreadRecords = { list: null, legacyList: null, recovery: storedText(RECOVERY_KEY) };
+  let items: Credential[] | null = null;
+  for (const [field, text] of [["list", list], ["legacyList", legacyList === list ? null : legacyList]] as const) {
+    if (text === null) continue;
+    const reading = await readSealedList(text, pin);
+    if (reading.kind === "opened") items ??= reading.items;
+    else unread[field] = text;
+  }
+  const anyUnread = Object.values(unread).some((text) => text !== null);
+  return { items: items ?? [], kept: anyUnread ? keepAsideEntries(unread) : [] };
+}
+
 async function unlock(pin: string): Promise<void> {
   try {
+    const previous = previousVault();
+    if (previous && !(await settleRestoredBackup(pin, previous))) return;
     const canaryText = storedText(CANARY_KEY) ?? storedText(LEGACY_CANARY_KEY);
     if (canaryText === null) throw new Error("No canary found");
     const opened = await openEnvelope(JSON.parse(canaryText), pin);
@@ -98,7 +148,12 @@ async function unlock(pin: string): Promise<void> {
       return;
     }
     state.currentPIN = pin;
-    state.items = await openStoredList(pin);
+    const reading = await readStoredList(pin);
+    if (reading.kind === "unopened") throw reading.error;
+    // The PIN is right, so the list itself is damaged. It stays as it is and the vault stays
+    // locked: a list the views and saves cannot work with would never be stored again.
+    if (reading.kind === "damaged") return showFailedAttempt(DAMAGED_LIST_MESSAGE);
+    state.items = reading.items;
     state.isAuthenticated = true;
     notify("Access Granted", "success");
     showWorkspace();
@@ -108,14 +163,51 @@ async function unlock(pin: string): Promise<void> {
   }
 }
 
+/**
+ * The first unlock after a backup under another PIN replaced the vault, which is kept aside
+ * until then. The backup's PIN, which opens its canary but not its list, finds it damaged;
+ * the replaced vault's PIN finds a backup that did not open with it. Either way the previous
+ * vault comes back. True when the unlock goes on, on whichever vault is now in place.
+ */
+async function settleRestoredBackup(pin: string, previous: VaultTexts): Promise<boolean> {
+  if (await canaryTextOpensUnder(storedText(CANARY_KEY), pin)) {
+    if ((await readStoredList(pin)).kind === "opened") {
+      dropPreviousVault();
+      return true;
+    }
+    putBackPreviousVault(previous);
+    notify(DAMAGED_BACKUP_MESSAGE, "error");
+    showLoginMode();
+    return false;
+  }
+  if (await canaryTextOpensUnder(previous.canary, pin)) {
+    putBackPreviousVault(previous);
+    notify(BACKUP_NOT_OPENED_MESSAGE, "info");
+  }
+  return true;
+}
+
+async function canaryTextOpensUnder(text: string | null, pin: string): Promise<boolean> {
+  if (text === null) return false;
+  try {
+    return await canaryOpensUnder(JSON.parse(text), pin);
+  } catch {
+    return false;
+  }
+}
+
 /** Shake, red dots, a message, and an empty entry 400 ms later. No attempt limit. */
 function showWrongPin(): void {
-  const card = document.querySelector(".login-card");
-  card?.classList.add("shake");
+  document.querySelector(".login-card")?.classList.add("shake");
+  showFailedAttempt("Incorrect PIN. Intenta of nuevo.");
+}
+
+/** Red dots and the message; 400 ms later the entry is empty and the card still. */
+function showFailedAttempt(message: string): void {
   for (const dot of els.pinDots) dot.classList.add("error");
-  notify("Incorrect PIN. Intenta of nuevo.", "error");
+  notify(message, "error");
   setTimeout(() => {
-    card?.classList.remove("shake");
+    document.querySelector(".login-card")?.classList.remove("shake");
     clearPinEntry();
   }, WRONG_PIN_MS);
 }

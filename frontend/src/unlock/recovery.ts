@@ -2,7 +2,7 @@ import { showEmergencyKey } from "./emergency-dialog";
 import { newEmergencyKey, normaliseTypedKey } from "../vault/emergency-key";
 import { els } from "../page/elements";
 import { notify } from "../page/notify";
-import { FOUR_DIGITS, openStoredList, sealVaultRecords, writeRecordsOrRestore } from "../vault/pin-records";
+import { FOUR_DIGITS, openStoredList, sealVaultRecords, withLegacyCopy, writeRecordsOrRestore } from "../vault/pin-records";
 import { openEnvelope } from "../vault/sealing";
 import { RECOVERY_KEY, state, storedText } from "../vault/store";
 
@@ -19,7 +19,8 @@ export function closeRecovery(): void {
 
 /**
  * Replaces a forgotten PIN: the recovery record gives the old PIN, which opens the list;
- * everything is sealed under the new PIN and a new key before the first write.
+ * everything is sealed under the new PIN and a new key before the first write. The legacy
+ * list copy follows the new list, so the forgotten PIN opens nothing afterwards.
  */
 export async function resetPinWithKey(): Promise<void> {
   const key = normaliseTypedKey(els.recoveryKeyInput?.value ?? "");
@@ -35,7 +36,7 @@ export async function resetPinWithKey(): Promise<void> {
     const oldPin = await openEnvelope(JSON.parse(recoveryText), key);
     const items = await openStoredList(oldPin);
     const nextKey = newEmergencyKey();
-    writeRecordsOrRestore(await sealVaultRecords(newPin, JSON.stringify(items), nextKey));
+    writeRecordsOrRestore(withLegacyCopy(await sealVaultRecords(newPin, JSON.stringify(items), nextKey)));
     state.currentPIN = newPin;
     state.items = items;
     state.isAuthenticated = true;

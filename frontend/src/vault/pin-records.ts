@@ -1,10 +1,21 @@
 import { envelopeToText, openEnvelope, sealText } from "./sealing";
-import { CANARY_KEY, CheckText, LEGACY_LIST_KEY, LegacyCheckText, LIST_KEY, RECOVERY_KEY, storedText, type Credential } from "./store";
+import {
+  CANARY_KEY,
+  CheckText,
+  LEGACY_LIST_KEY,
+  LegacyCheckText,
+  LIST_KEY,
+  RECOVERY_KEY,
+  storedText,
+  writeLegacyCopy,
+  type Credential,
+} from "./store";
 
 /** A PIN as the dialogs accept it: exactly four ASCII digits. */
 export const FOUR_DIGITS = /^[0-9]{4}$/;
 
-export type StorageRecords = ReadonlyArray<readonly [key: string, text: string]>;
+/** Keys and their new texts, written in order; a null text removes its key. */
+export type StorageRecords = ReadonlyArray<readonly [key: string, text: string | null]>;
 
 /**
  * A vault's three records under a new PIN: the canary, the list, and the PIN under a new
@@ -21,6 +32,15 @@ export async function sealVaultRecords(pin: string, listText: string, recoveryKe
   ];
 }
 
+/**
+ * The records with the legacy list copy following the new list: a copy left as it was would
+ * keep the whole vault under the PIN that was just replaced.
+ */
+export function withLegacyCopy(records: StorageRecords): StorageRecords {
+  const list = records.find(([key]) => key === LIST_KEY);
+  return list ? [...records, [LEGACY_LIST_KEY, list[1]]] : records;
+}
+
 /** Whether a canary opens under the PIN to a check text that unlock accepts. A wrong PIN is no error. */
 export async function canaryOpensUnder(canary: unknown, pin: string): Promise<boolean> {
   try {
@@ -32,28 +52,76 @@ export async function canaryOpensUnder(canary: unknown, pin: string): Promise<bo
 }
 
 /**
- * The stored credential list opened under the PIN: the current key, else the legacy one,
- * else a new empty list. Anything but a JSON array is treated as damage, like a list that
- * does not open, so nothing later writes a mangled list back over it.
+ * What a sealed list gave under a PIN: its records; "unopened" when it is no envelope or does
+ * not open under the PIN (a wrong PIN looks the same); "damaged" when it opened, so the PIN
+ * is right, but to something other than a list of records.
  */
-export async function openStoredList(pin: string): Promise<Credential[]> {
-  const text = storedText(LIST_KEY) ?? storedText(LEGACY_LIST_KEY);
-  if (text === null) return [];
-  const list: unknown = JSON.parse(await openEnvelope(JSON.parse(text), pin));
-  if (!Array.isArray(list)) throw new Error("The stored list is not a list");
-  return list as Credential[];
+export type ListReading = { kind: "opened"; items: Credential[] } | { kind: "unopened"; error: unknown } | { kind: "damaged" };
+
+/** A list the views and saves can work with: every entry a record ([null], numbers or an object are not). */
+function isCredentialList(value: unknown): value is Credential[] {
+  return Array.isArray(value) && value.every((item) => typeof item === "object" && item !== null && !Array.isArray(item));
 }
+
+/** Opens a sealed list, given as its envelope already parsed. */
+export async function openCredentialList(envelope: unknown, pin: string): Promise<ListReading> {
+  let text: string;
+  try {
+    text = await openEnvelope(envelope, pin);
+  } catch (error) {
+    return { kind: "unopened", error };
+  }
+  try {
+    const list: unknown = JSON.parse(text);
+    return isCredentialList(list) ? { kind: "opened", items: list } : { kind: "damaged" };
+  } catch {
+    return { kind: "damaged" };
+  }
+}
+
+/** Opens a sealed list as it is stored: its text, or null for no list, which reads as a new empty one. */
+export async function readSealedList(text: string | null, pin: string): Promise<ListReading> {
+  if (text === null) return { kind: "opened", items: [] };
+  let envelope: unknown;
+  try {
+    envelope = JSON.parse(text);
+  } catch (error) {
+    return { kind: "unopened", error };
+  }
+  return openCredentialList(envelope, pin);
+}
+
+/** The stored list's text: the current key, else the legacy one; null when neither holds one. */
+export function storedListText(): string | null {
+  return storedText(LIST_KEY) ?? storedText(LEGACY_LIST_KEY);
+}
+
+/** The stored credential list under the PIN, as unlock reads it. */
+export function readStoredList(pin: string): Promise<ListReading> {
+  return readSealedList(storedListText(), pin);
+}
+
+/** The stored credential list opened under the PIN; anything but a list of records throws. */
+export async function openStoredList(pin: string): Promise<Credential[]> {
+  const reading = await readStoredList(pin);
+  if (reading.kind === "opened") return reading.items;
+  throw reading.kind === "unopened" ? reading.error : new Error("The stored list is not a list of records");
+}
+
 /**
  * Writes several storage keys as one change: when the store refuses a later write (full
  * storage), the keys already replaced get their previous texts back before the error goes
- * on, so the store never holds records sealed under two different PINs.
+ * on, so the store never holds records sealed under two different PINs. The legacy list copy
+ * alone gives way to a lack of room, as on every save.
  */
 export function writeRecordsOrRestore(entries: StorageRecords): void {
   const previous = entries.map(([key]) => [key, localStorage.getItem(key)] as const);
   let written = 0;
   try {
     for (const [key, text] of entries) {
-      localStorage.setItem(key, text);
+      if (text === null) localStorage.removeItem(key);
+      else if (key === LEGACY_LIST_KEY) writeLegacyCopy(text);
+      else localStorage.setItem(key, text);
       written++;
     }
   } catch (err) {

@@ -93,7 +93,8 @@ export function storedText(key: string): string | null {
   return text ? text : null;
 }
 
-function isQuotaError(err: unknown): boolean {
+/** Whether a write was refused for lack of room, in the forms the engines report it. */
+export function isQuotaError(err: unknown): boolean {
   if (typeof err !== "object" || err === null) return false;
   const { name, code } = err as { name?: unknown; code?: unknown };
   return name === "QuotaExceededError" || name === "NS_ERROR_DOM_QUOTA_REACHED" || code === 22;
@@ -121,11 +122,18 @@ function writeSealedList(text: string): void {
     }
     return;
   }
+  writeLegacyCopy(text);
+}
+
+/**
+ * The legacy list copy follows the current list. When it no longer fits beside it, it goes:
+ * a stale copy would disagree with the current one, and could hold the list under an old PIN.
+ */
+export function writeLegacyCopy(text: string): void {
   try {
     localStorage.setItem(LEGACY_LIST_KEY, text);
   } catch (err) {
     if (!isQuotaError(err)) throw err;
-    // A stale legacy copy would disagree with the current one; better none.
     localStorage.removeItem(LEGACY_LIST_KEY);
   }
 }

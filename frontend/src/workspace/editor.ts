@@ -3,7 +3,7 @@ import { confirmDialog } from "../page/confirm";
 import { els } from "../page/elements";
 import { hideGenerator, hideStrengthMeter, rateStrength, setValueInClear } from "../generator/generator-view";
 import { notify } from "../page/notify";
-import { newCredentialId, saveDiviv, state, type Credential } from "../vault/store";
+import { newCredentialId, state, trySaveDiviv, type Credential } from "../vault/store";
 import { refreshWorkspace } from "./workspace";
 
 const FOCUS_DELAY_MS = 250;
@@ -164,20 +164,23 @@ export async function saveCredential(event: Event): Promise<void> {
   event.preventDefault();
   const editedId = els.formItemId.value;
   const record = buildRecord(editedId || newCredentialId(), selectedKind());
+  let done: string | null = null;
   if (editedId) {
     const index = state.items.findIndex((it) => it.id === editedId);
     if (index !== -1) {
       keepUnshownMembers(record, state.items[index]!);
       state.items[index] = record;
-      notify("Credential updated successfully", "success");
+      done = "Credential updated successfully";
     }
   } else {
     state.items.push(record);
-    notify("Credential saved successfully", "success");
+    done = "Credential saved successfully";
   }
   closeEditor();
   refreshWorkspace();
-  await saveDiviv();
+  // Announced once stored: a refused save shows only its own error, and the change stays in
+  // the list for a later save to store.
+  if ((await trySaveDiviv()) && done) notify(done, "success");
 }
 
 /** Asks, then removes every item with that id. Nothing is asked for an id that is not stored. */
@@ -193,7 +196,6 @@ export async function deleteCredential(id: string): Promise<void> {
   // Locked while the question was open: the list is gone and nothing could be saved.
   if (!state.isAuthenticated) return;
   state.items = state.items.filter((it) => it.id !== id);
-  notify("Credential deleted", "info");
   refreshWorkspace();
-  await saveDiviv();
+  if (await trySaveDiviv()) notify("Credential deleted", "info");
 }

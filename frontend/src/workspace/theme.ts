@@ -13,19 +13,25 @@ export function initTheme(): void {
   applyTheme();
 }
 
-/** Only "dark" gives the dark look; any other name gives the light one and is kept as it is. */
-function applyTheme(): void {
+/**
+ * Only "dark" gives the dark look; any other name gives the light one and is kept as it is.
+ * True once the name is stored.
+ */
+function applyTheme(): boolean {
   document.documentElement.classList.toggle("dark", state.theme === "dark");
   try {
     localStorage.setItem(THEME_KEY, state.theme);
+    return true;
   } catch (err) {
     // A full store must not stop start-up; the look still changes for this page's life.
     console.warn("Storing the theme failed:", err);
+    return false;
   }
 }
 
+/** Switches the look; it is announced only once stored, so a full store says so instead. */
 export function toggleTheme(): void {
   state.theme = state.theme === "dark" ? "light" : "dark";
-  applyTheme();
-  notify(`Theme switched to ${state.theme} mode`, "info");
+  if (applyTheme()) notify(`Theme switched to ${state.theme} mode`, "info");
+  else notify("Error saving theme to local storage.", "error");
 }

@@ -259,7 +259,12 @@ describe("applying a sealed backup", () => {
     expect(stored.selvaris_canary).toBe(JSON.stringify(file.canary));
     expect(stored.selvaris_encrypted_db).toBe(JSON.stringify(file.database));
     expect(stored.selvaris_recovery_enc).toBe(keepsRecovery ? vault.records.selvaris_recovery_enc : undefined);
-    expect(stored).toMatchObject(LEGACY);
+    // The legacy list copy follows the restored list, never the replaced one.
+    expect(stored.ov_encrypted_db).toBe(stored.selvaris_encrypted_db);
+    expect(stored.ov_canary).toBe(LEGACY.ov_canary);
+    // A backup that could not be opened here keeps the replaced vault aside until it opens.
+    const previous = keepsRecovery ? undefined : { canary: vault.records.selvaris_canary, list: vault.records.selvaris_encrypted_db, recovery: vault.records.selvaris_recovery_enc };
+    expect(stored.selvaris_previous_vault && JSON.parse(stored.selvaris_previous_vault)).toEqual(previous);
     expect(JSON.parse(nodeOpen(stored.selvaris_encrypted_db!, pin))).toEqual(items);
     expect(toasts()).toEqual(["success: JSON backup imported successfully.", "info: Session locked for security."]);
     expect(state).toMatchObject({ isAuthenticated: false, currentPIN: "", items: [] });

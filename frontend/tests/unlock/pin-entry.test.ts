@@ -120,13 +120,10 @@ describe("first run", () => {
     expect(Object.keys(storeSnapshot())).toEqual(["selvaris_theme"]);
   });
 
-  it.each<[number, string]>([
-    [1, "Create Master PIN"],
-    [2, "Enter Master PIN"],
-    [3, "Enter Master PIN"],
-  ])("write %i refused: the error, then the mode the store now calls for (%s)", async (n, title) => {
+  it.each([1, 2, 3])("write %i refused: the error, nothing kept, and first run again from step 1", async (n) => {
     const { state } = await store();
     const errors = vi.spyOn(console, "error").mockImplementation(() => {});
+    const before = storeSnapshot();
     const toasts = watchToasts();
     await enterPin("4711");
     refuseWrite(n);
@@ -134,19 +131,19 @@ describe("first run", () => {
     await until(() => toasts().length > 0, "the error");
     expect(toasts()).toEqual(["error: Error encrypting data. Please try again."]);
     expect(errors).toHaveBeenCalled();
+    expect(storeSnapshot()).toEqual(before);
     expect(state.isAuthenticated).toBe(false);
     expect(isActive("emergency-key-modal")).toBe(false);
-    expect(el("login-title-text").textContent).toBe(title);
+    expect(el("login-title-text").textContent).toBe("Create Master PIN");
+    expect(state.pinSetupStep).toBe(1);
     expectNoDots();
+    // Nothing half-made is left in the way: the next try creates the whole vault.
     vi.restoreAllMocks();
-    if (n === 1) {
-      expect(state.pinSetupStep).toBe(1);
-      return;
-    }
-    // The canary stayed: the new PIN unlocks, to an empty list when the list was not written.
     await enterPin("4711");
-    await until(() => state.isAuthenticated, "the unlock");
-    expect(state.items).toEqual([]);
+    await enterPin("4711");
+    await until(() => isActive("emergency-key-modal"), "the key dialog");
+    const key = el("display-emergency-key").textContent!;
+    expect(nodeOpen(localStorage.getItem("selvaris_recovery_enc")!, key)).toBe("4711");
   });
 
   it("copies the shown key, notifying each time", async () => {
@@ -213,8 +210,6 @@ describe("unlock", () => {
 
   it.each<[string, string]>([
     ["does not open under the PIN", JSON.stringify(nodeSeal("[]", "9999"))],
-    ["opens to text that is not JSON", JSON.stringify(nodeSeal("not json", "2580"))],
-    ["opens to JSON that is not a list", JSON.stringify(nodeSeal('{"a":1}', "2580"))],
   ])("with a good canary but a list that %s gives the wrong-PIN feedback", async (_name, list) => {
     await bootPage({ storage: { ...vault.records, selvaris_encrypted_db: list } });
     const { state } = await store();

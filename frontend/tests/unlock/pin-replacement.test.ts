@@ -107,7 +107,8 @@ describe("PIN reset with the emergency key", () => {
     await until(() => state.isAuthenticated, "the reset");
     expect(state.items).toEqual(items);
     expect(JSON.parse(nodeOpen(localStorage.getItem("selvaris_encrypted_db")!, "4444"))).toEqual(items);
-    expect(localStorage.getItem("ov_encrypted_db")).toBe(storage.ov_encrypted_db ?? null);
+    // The legacy copy follows: the forgotten PIN opens nothing any more.
+    expect(localStorage.getItem("ov_encrypted_db")).toBe(localStorage.getItem("selvaris_encrypted_db"));
   });
 });
 
@@ -180,7 +181,9 @@ describe("PIN change", () => {
     expect(nodeOpen(stored.selvaris_canary!, "1357")).toBe(CheckText);
     expect(JSON.parse(nodeOpen(stored.selvaris_encrypted_db!, "1357"))).toEqual(ITEMS);
     expect(nodeOpen(stored.selvaris_recovery_enc!, key)).toBe("1357");
-    expect(stored.ov_encrypted_db).toBe(legacyList);
+    // The legacy copy follows the new list: the old PIN opens no copy of the vault.
+    expect(legacyList).not.toBeNull();
+    expect(stored.ov_encrypted_db).toBe(stored.selvaris_encrypted_db);
 
     el("btn-confirm-emergency-key").click();
     expect(isActive("emergency-key-modal")).toBe(false);
@@ -211,6 +214,25 @@ describe("PIN change", () => {
     expect(storeSnapshot()).toEqual(before);
     expect(state.currentPIN).toBe("");
     expect(toasts()).toEqual(["info: Session locked for security."]);
+  });
+});
+
+describe("a legacy list copy with no room left", () => {
+  it.each(["change", "reset"] as const)("gives way on a %s: it completes, and no copy under the old PIN stays", async (flow) => {
+    if (flow === "change") {
+      await openVault();
+      fillPinChange("1357", "1357");
+    } else {
+      await bootPage({ storage: { ...vault.records, ov_encrypted_db: vault.records.selvaris_encrypted_db! } });
+      fillRecovery(KEY, "1357", "1357");
+    }
+    const { state } = await store();
+    refuseWrite(4);
+    el(flow === "change" ? "pin-setup-btn-save" : "btn-do-recover-pin").click();
+    await until(() => isActive("emergency-key-modal"), "the new key");
+    expect(state.currentPIN).toBe("1357");
+    expect(localStorage.getItem("ov_encrypted_db")).toBeNull();
+    expect(JSON.parse(nodeOpen(localStorage.getItem("selvaris_encrypted_db")!, "1357"))).toEqual(ITEMS);
   });
 });
 

@@ -10,21 +10,39 @@ const outcome = async (promise) => {
 };
 
 const app = window.host?.main?.App;
-note('secure', window.isSecureContext && typeof crypto.subtle?.importKey === 'function');
-note('app-keys', Object.keys(app ?? {}).join(','));
-note('startup', typeof app?.startup);
-note('shutdown', typeof app?.shutdown);
-note('host-keys', Object.keys(window.host ?? {}).sort().join(','));
-note('save', await outcome(app.SaveFile('probe.csv', 'title,type\n"a","b"\n')));
-note('three-args', await outcome(app.SaveFile('a', 'b', 'c')));
-note('number-arg', await outcome(app.SaveFile('a', 5)));
-note('open-returns', typeof window.shell.openURL('javascript:alert(1)'));
-window.shell.openURL('https://example.com/path?q=1#top');
-note('done', 'yes');
-window.host.tests.Probe.Report(lines.join('\n'));
+const report = (text) => window.host.tests.Probe.Report(text);
 
-// The page stays on its origin: a new window and a navigation elsewhere are both ignored, so
-// the page is still here to report where it is.
-window.open('https://example.com/', '_blank');
-location.assign('https://example.invalid/');
-setTimeout(() => window.host.tests.Probe.Report(`stayed=${location.href}`), 2000);
+// The findings of a normal run.
+async function checks() {
+  note('secure', window.isSecureContext && typeof crypto.subtle?.importKey === 'function');
+  note('app-keys', Object.keys(app ?? {}).join(','));
+  note('startup', typeof app?.startup);
+  note('shutdown', typeof app?.shutdown);
+  note('host-keys', Object.keys(window.host ?? {}).sort().join(','));
+  note('save', await outcome(app.SaveFile('probe.csv', 'title,type\n"a","b"\n')));
+  note('three-args', await outcome(app.SaveFile('a', 'b', 'c')));
+  note('number-arg', await outcome(app.SaveFile('a', 5)));
+  note('open-returns', typeof window.shell.openURL('javascript:alert(1)'));
+  window.shell.openURL('https://example.com/path?q=1#top');
+  note('done', 'yes');
+  report(lines.join('\n'));
+
+  // The page stays on its origin: a new window and a navigation elsewhere are both ignored, so
+  // the page is still here to report where it is.
+  window.open('https://example.com/', '_blank');
+  location.assign('https://example.invalid/');
+  setTimeout(() => report(`stayed=${location.href}`), 2000);
+}
+
+// Twenty saves at once, as a page calling in a loop would; each reports how it ended as soon
+// as it ends. Once all have, one more save follows.
+async function burst() {
+  const calls = Array.from({ length: 20 }, (_, i) =>
+    outcome(app.SaveFile(`burst-${i}.csv`, 'title\n')).then((how) => report(`burst=${how}`)),
+  );
+  await Promise.all(calls);
+  report(`again=${await outcome(app.SaveFile('again.csv', 'title\n'))}`);
+}
+
+if ((await window.host.tests.Probe.Mode()) === 'burst') await burst();
+else await checks();
