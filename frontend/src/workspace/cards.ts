@@ -2,7 +2,7 @@
 import { riskReasons } from "./audit";
 import { cardTexts, CLOSED_EYE, initialRevealTip, MASK, OPEN_EYE } from "./card-markup";
 import { buildCard } from "./card-templates";
-import { windowCards } from "./card-window";
+import { showCards } from "./card-window";
 import { copyToClipboard } from "../page/clipboard";
 import { els } from "../page/elements";
 import type { Credential } from "../vault/store";
@@ -46,27 +46,6 @@ function maskAgain(card: HTMLElement): void {
 }
 
 /**
- * Puts exactly these cards into the grid, in this order, touching only what changed: a card
- * that stays is neither moved nor rebuilt, so its layout and drawing are kept too.
- */
-function placeCards(grid: HTMLElement, cards: readonly HTMLElement[], kept: ReadonlySet<Node>): void {
-  let at: ChildNode | null = grid.firstChild;
-  const dropUntil = (stop: Node | null) => {
-    while (at && at !== stop && !kept.has(at)) {
-      const gone: ChildNode = at;
-      at = at.nextSibling;
-      gone.remove();
-    }
-  };
-  for (const card of cards) {
-    dropUntil(card);
-    if (at === card) at = card.nextSibling;
-    else grid.insertBefore(card, at);
-  }
-  dropUntil(null);
-}
-
-/**
  * Shows the list as cards, every value masked, as if the grid were rebuilt whole. `reused`
  * comes from the whole list: a value reused by an item that is filtered out still counts.
  * An unchanged item keeps its card, also when it comes back after a search or category left
@@ -97,14 +76,12 @@ export function renderCards(list: readonly Credential[], reused: ReadonlySet<str
     kept.add(card);
     cards.push(card);
   }
-  placeCards(grid, cards, kept);
-  windowCards(grid, cards);
+  showCards(grid, cards);
 }
 
 /** Empties the grid and forgets every card, so no value of the closed vault stays in the page. */
 export function clearCards(): void {
-  els.credentialsGrid.replaceChildren();
-  windowCards(els.credentialsGrid, []);
+  showCards(els.credentialsGrid, []);
   itemCards = new WeakMap();
   revealed.clear();
 }
