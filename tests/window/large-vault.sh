@@ -22,9 +22,9 @@ over_grid=(800 500) bar_x=1270 bar_top=88 bar_bottom=797 search=(550 40)
 grid_left=300 grid_width=960 header_bottom=85 top_grid=165 window_bottom=795
 # A spot of the main area's own background, left of the cards.
 background_at=305,400
-# How much of the grid's part must show cards: cards cross about 0.9 of the lines of a covered
-# grid (the row gaps are bare), of a half-blank one about 0.45.
-least_share=0.75
+# How much of the grid's part must show cards: cards cross 0.9 to 0.96 of the lines of a
+# covered grid (the row gaps are bare), of a half-blank one about 0.45.
+least_share=0.85
 grid_area=${grid_width}x$((window_bottom - header_bottom))+$grid_left+$header_bottom
 
 items=$(node -e '
@@ -52,6 +52,11 @@ grid_shows() {
   share=$(card_share "$1" "${2:-$header_bottom}")
   echo "        cards cover $share of the grid's part in $1"
   awk -v share="$share" -v least="$least_share" 'BEGIN { exit !(share >= least) }'
+}
+# list_end_shows NAME: in shot NAME the last row ends above the window's bottom, with the main
+# area's bare margin below it: the end of the list is in view.
+list_end_shows() {
+  awk -v share="$(card_share "$1" $((window_bottom - 10)))" 'BEGIN { exit !(share == 0) }'
 }
 # view_moved NAME BASELINE: the grid's part changed from BASELINE's, then settled.
 view_moved() { wait_for "the view to move" 20 strip_differs "$wid" "$1" "$2" && strip_settled "$wid" "$1"; }
@@ -114,6 +119,7 @@ for where in 80 end middle; do
   drag_bar "$from" "$to"
   if view_moved "$where" "$baseline"; then
     check "with the scroll bar dragged to $where, the rows there show cards" grid_shows "$where"
+    [[ $where == end ]] && check "with the scroll bar dragged to the end, the last row shows" list_end_shows end
   else
     fail "the scroll bar scrolls the grid to $where"
   fi
