@@ -332,7 +332,8 @@ function fit(win: CardWindow, held: readonly Held[] | null): void {
   win.columns = columns;
   win.gap = parseFloat(style.rowGap) || 0;
   const rows = rowCount(win);
-  let kept = held?.find((h) => cards[h.index] === h.card);
+  // A card that was in view and keeps its place in the list (an edit, say) keeps its place on screen.
+  let staying = held?.find((h) => cards[h.index] === h.card);
   for (let pass = 0; pass < MAX_PASSES; pass++) {
     if (!changed) measure(win);
     const model = modelOf(win);
@@ -341,8 +342,8 @@ function fit(win: CardWindow, held: readonly Held[] | null): void {
     const top = Math.max(0, -gridTop);
     const bottom = Math.max(top, view - gridTop);
     const spot = (y: number) => (changed ? modelSpot(model, y) : spotAt(win, model, y, gridTop));
-    const first = kept ? { row: Math.floor(kept.index / columns), offset: 0 } : spot(top);
-    const last = kept ? spot(model.tops[first.row]! + view) : spot(bottom);
+    const first = staying ? { row: Math.floor(staying.index / columns), offset: 0 } : spot(top);
+    const last = staying ? spot(model.tops[first.row]! + view) : spot(bottom);
     const margin = Math.ceil(view / (model.estimate + win.gap));
     const old = win.viewRows;
     const inside =
@@ -359,7 +360,7 @@ function fit(win: CardWindow, held: readonly Held[] | null): void {
     // view's top falls in, brought to where it was read.
     const wasDrawn = (row: number) => win.drawn.some(([s, e]) => row >= s && row < e);
     const willDraw = (row: number) => drawn.some(([s, e]) => row >= s && row < e);
-    let anchor: Anchor | null = kept ?? null;
+    let anchor: Anchor | null = staying ?? null;
     for (let row = first.row; !changed && !anchor && row <= last.row; row++) {
       if (wasDrawn(row) && willDraw(row)) anchor = { card: firstCard(win, row), top: firstCard(win, row).getBoundingClientRect().top };
     }
@@ -374,7 +375,7 @@ function fit(win: CardWindow, held: readonly Held[] | null): void {
       moveBy(win, anchor.card.getBoundingClientRect().top - anchor.top);
     }
     changed = false;
-    kept = undefined;
+    staying = undefined;
   }
 }
 

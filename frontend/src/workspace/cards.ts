@@ -1,4 +1,10 @@
 // The credential cards of the grid and their reveal, copy, edit and delete buttons.
+//
+// How a shown list becomes drawn cards, in `renderCards`: each item keeps the card last built
+// for it while it shows the same texts and risk reasons; otherwise `buildCard` (card-templates)
+// copies its shape's template with the texts that `cardTexts` (card-markup) gives. `showCards`
+// (card-window) then makes exactly these cards the grid's children and, in a large grid, draws
+// only the rows near the view and around the focused card.
 import { riskReasons } from "./audit";
 import { cardTexts, CLOSED_EYE, initialRevealTip, MASK, OPEN_EYE } from "./card-markup";
 import { buildCard } from "./card-templates";
@@ -26,9 +32,9 @@ let itemCards = new WeakMap<Credential, ItemCard>();
 /** Cards whose value was revealed since the last refresh, which masks them again. */
 const revealed = new Set<HTMLElement>();
 
-/** Whether the card still shows the item as it is; the audit gives unchanged reasons as the same array. */
+/** Whether the card still shows the item as it is. */
 function showsItem(known: ItemCard, item: Credential, risk: readonly string[]): boolean {
-  if (known.risk !== risk) return false;
+  if (known.risk.length !== risk.length || known.risk.some((reason, i) => reason !== risk[i])) return false;
   for (let i = 0; i < SHOWN_MEMBERS.length; i++) if (known.members[i] !== item[SHOWN_MEMBERS[i]!]) return false;
   return true;
 }
