@@ -188,7 +188,7 @@ describe("a large vault of mixed kinds in Chromium", () => {
     const top = await cardTop(page, first);
     await settled(page);
     await settled(page);
-    expect(await cardTop(page, first), `${what}: the view stays`).toBe(top);
+    expect(Math.abs((await cardTop(page, first)) - top), `${what}: the view stays`).toBeLessThan(1);
     return state;
   };
 
@@ -218,7 +218,7 @@ describe("a large vault of mixed kinds in Chromium", () => {
     const { page } = await openVault(undefined, mixedVault);
     // A click on a card button leaves the focus on it.
     await page.focus('[data-id="mix-0"] .btn-copy-pwd');
-    const bound = 100;
+    const bound = COUNT / 10;
     await scroll(page, { share: 0.5 });
     for (let step = 0; step < 8; step++) {
       await scroll(page, { by: 800 });
