@@ -345,12 +345,15 @@ function fit(win: CardWindow, held: readonly Held[] | null): void {
     const first = staying ? { row: Math.floor(staying.index / columns), offset: 0 } : spot(top);
     const last = staying ? spot(model.tops[first.row]! + view) : spot(bottom);
     const margin = Math.ceil(view / (model.estimate + win.gap));
+    // A scroll keeps the rows while the view is half a margin inside them; a fit again after a
+    // draw only needs the view covered (each draw costs WebKitGTK a rebuild of the drawn boxes).
+    const room = pass === 0 ? margin / 2 : 0;
     const old = win.viewRows;
     const inside =
       !changed &&
       old !== null &&
-      (old[0] === 0 || first.row - old[0] >= margin / 2) &&
-      (old[1] >= rows || old[1] - (last.row + 1) >= margin / 2);
+      (old[0] === 0 || first.row - old[0] >= room) &&
+      (old[1] >= rows || old[1] - (last.row + 1) >= room);
     const viewRows: Rows = inside ? old! : [Math.max(0, first.row - margin), Math.min(rows, last.row + 1 + margin)];
     const focus = focusedRow(win);
     const drawn = rowsToDraw(viewRows, focus < 0 ? null : [Math.max(0, focus - 1), Math.min(rows, focus + 2)]);
