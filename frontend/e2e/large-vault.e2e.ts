@@ -22,6 +22,17 @@ const ITEMS: Credential[] = Array.from({ length: COUNT }, (_, i) => ({
 }));
 const vault = nodeVault(PIN, "SELV-AAAA-BBBB-CCCC-DDDD", ITEMS, CheckText);
 
+// The normal mix: database cards are about twice as tall as logins that hold only a value.
+// Tall rows come first and again in the middle, so no one row height fits the list.
+const isTall = (i: number) => i < 60 || (i >= 480 && i < 540);
+const MIXED: Credential[] = Array.from({ length: COUNT }, (_, i) => ({
+  id: `mix-${i}`,
+  title: `Mixed ${i}`,
+  value: `Str0ng&Value-${i}`,
+  ...(isTall(i) ? { type: "database", dbHost: `db-${i}.internal`, dbPort: 5432, dbName: `db_${i}`, dbUser: "svc" } : { type: "password" }),
+}));
+const mixedVault = nodeVault(PIN, "SELV-AAAA-BBBB-CCCC-DDDD", MIXED, CheckText);
+
 /** Two frames later: scroll events and the layout they cause have run. */
 const settled = (page: Page) =>
   page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
@@ -47,16 +58,25 @@ function gridState(page: Page) {
       drawn,
       covered: reached >= bottom - 1,
       focusedCard: cards.findIndex((card) => card.contains(document.activeElement)),
+      /** The drawn cards that show in the view below the header, in list order. */
+      inView: drawn.filter((i) => {
+        const box = cards[i]!.getBoundingClientRect();
+        return box.bottom > top && box.top < bottom;
+      }),
     };
   });
 }
 
-/** Scrolls what holds the grid: the main area, or in a narrow window the page. */
-const scroll = async (page: Page, how: { by: number } | { to: "top" | "middle" | "end" }) => {
+/**
+ * Scrolls what holds the grid: the main area, or in a narrow window the page. `share` puts the
+ * scroll bar's thumb that far along its track, as a drag of the thumb does.
+ */
+const scroll = async (page: Page, how: { by: number } | { to: "top" | "middle" | "end" } | { share: number }) => {
   await page.evaluate((how) => {
     const main = document.querySelector(".main-content")!;
     const box = getComputedStyle(main).overflowY === "auto" ? main : document.scrollingElement!;
     if ("by" in how) box.scrollBy(0, how.by);
+    else if ("share" in how) box.scrollTop = how.share * (box.scrollHeight - box.clientHeight);
     else box.scrollTop = how.to === "top" ? 0 : how.to === "end" ? box.scrollHeight : box.scrollHeight / 2;
   }, how);
   await settled(page);
@@ -66,10 +86,10 @@ const cardTop = (page: Page, index: number) =>
   page.evaluate((i) => document.getElementById("credentials-grid")!.children[i]!.getBoundingClientRect().top, index);
 
 /** A page on the vault, unlocked, with all its cards counted and drawn; at a width when given. */
-async function openVault(width?: number) {
+async function openVault(width?: number, sealed = vault) {
   const session = await openPage();
   if (width) await session.page.setViewportSize({ width, height: 800 });
-  await unlockStoredVault(session.page, session.baseUrl, vault);
+  await unlockStoredVault(session.page, session.baseUrl, sealed);
   await session.page.waitForFunction((n) => document.getElementById("count-all")?.textContent === String(n), COUNT);
   await settled(session.page);
   return session;
@@ -157,4 +177,88 @@ describe("a large vault in Chromium", () => {
     expect(all.drawn.at(-1)).toBe(COUNT - 1);
     expect(all.covered).toBe(true);
   });
+});
+
+describe("a large vault of mixed kinds in Chromium", () => {
+  /** Checks a view left alone after a move: covered, and still so a few frames later. */
+  const still = async (page: Page, what: string) => {
+    const state = await gridState(page);
+    expect(state.covered, `${what}: the view is covered`).toBe(true);
+    const first = state.inView[0]!;
+    const top = await cardTop(page, first);
+    await settled(page);
+    await settled(page);
+    expect(Math.abs((await cardTop(page, first)) - top), `${what}: the view stays`).toBeLessThan(1);
+    return state;
+  };
+
+  it("a jump of the scroll bar shows the cards at that share of the list, and the next step moves by the step", async () => {
+    const { page, consoleErrors } = await openVault(undefined, mixedVault);
+    for (const share of [0.25, 0.5, 0.8, 1, 0.8, 0.5, 0.25, 0]) {
+      await scroll(page, { share });
+      const state = await still(page, `at ${share * 100} %`);
+      const [first, last] = [state.inView[0]!, state.inView.at(-1)!];
+      if (share === 0) expect(first).toBe(0);
+      else if (share === 1) expect(last).toBe(COUNT - 1);
+      // Rows differ in height, so a share of the height is not quite that share of the cards.
+      else expect(Math.abs(first / COUNT - share), `at ${share * 100} %: card ${first} first in view`).toBeLessThan(0.12);
+
+      // The next step of the wheel moves what is in view by the step, no more.
+      const step = share === 1 ? -300 : 300;
+      const watched = state.inView[Math.floor(state.inView.length / 2)]!;
+      const before = await cardTop(page, watched);
+      await scroll(page, { by: step });
+      expect(Math.abs((await cardTop(page, watched)) - (before - step)), `the step after ${share * 100} %`).toBeLessThan(2);
+      await still(page, `the step after ${share * 100} %`);
+    }
+    expect(consoleErrors).toEqual([]);
+  });
+
+  it("a focused card keeps few cards drawn wherever the view goes", async () => {
+    const { page } = await openVault(undefined, mixedVault);
+    // A click on a card button leaves the focus on it.
+    await page.focus('[data-id="mix-0"] .btn-copy-pwd');
+    const bound = COUNT / 10;
+    await scroll(page, { share: 0.5 });
+    for (let step = 0; step < 8; step++) {
+      await scroll(page, { by: 800 });
+      const state = await gridState(page);
+      expect(state.drawn.length, `step ${step}`).toBeLessThan(bound);
+      expect(state.covered, `step ${step}`).toBe(true);
+    }
+    await scroll(page, { to: "end" });
+    const away = await still(page, "at the end");
+    expect(away.drawn.length).toBeLessThan(bound);
+    expect(away.inView.at(-1)).toBe(COUNT - 1);
+    expect(away.focusedCard).toBe(0);
+    expect(away.drawn).toContain(0);
+  });
+
+  it("an edit of a card in view leaves the view where it was", async () => {
+    const { page } = await openVault(undefined, mixedVault);
+    // After jumps and steps, so some rows were drawn and measured after others were estimated.
+    for (const [share, steps] of [[0.1, 0], [0.5, 2], [0.8, 1]] as const) {
+      const where = `at ${share * 100} % and ${steps} steps`;
+      await scroll(page, { share });
+      for (let step = 0; step < steps; step++) await scroll(page, { by: 300 });
+      const { inView } = await gridState(page);
+      // The edited card may grow; the card watched lies above it.
+      const [watched, edited] = [inView[0]!, inView.at(-1)!];
+      await page.click(`[data-id="mix-${edited}"] .btn-edit-item`);
+      await page.waitForSelector("#item-modal.active");
+      // Where the card lies once the click has brought the button into view.
+      const before = await cardTop(page, watched);
+      await page.fill("#form-title", `Edited ${edited}`);
+      if (await page.isVisible("#form-username")) await page.fill("#form-username", "someone");
+      await page.click("#form-btn-save");
+      await page.waitForFunction(
+        ({ id, title }) => document.querySelector(`#credentials-grid [data-id="${id}"] .card-title`)?.textContent === title,
+        { id: `mix-${edited}`, title: `Edited ${edited}` },
+      );
+      await settled(page);
+      expect(Math.abs((await cardTop(page, watched)) - before), where).toBeLessThan(2);
+      expect((await gridState(page)).covered, where).toBe(true);
+    }
+  });
+
 });

@@ -63,8 +63,7 @@ interface ItemRisk {
   reused: readonly string[];
 }
 
-// Every refresh audits the whole list; an unchanged value is judged once. The same reasons come
-// back as the same array, so a card can tell an unchanged risk line at a glance.
+// Every refresh audits the whole list; an unchanged value is judged once.
 const risks = new WeakMap<Credential, ItemRisk>();
 const NO_VALUE: readonly string[] = Object.freeze([NO_VALUE_REASON]);
 

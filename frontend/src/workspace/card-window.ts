@@ -1,32 +1,54 @@
-// Which cards of a large grid are drawn. Every card stays in the grid, in list order and with
-// its own markup; of a grid of more than LARGE_GRID cards only the rows within a view's height
-// of the visible part are drawn, so style and layout cost a few screens, not ten thousand
-// cards. Two spacers stand in for the rows above and below, each as tall as its rows at the
-// measured row height, so the scroll bar shows the whole list.
+// The grid's cards and which of them are drawn. Every card stays in the grid, in list order and
+// with its own markup; of a grid of more than LARGE_GRID cards only the rows within a view's
+// height of the visible part are drawn, and the rows around the card holding the focus, so
+// style and layout cost a few screens, not ten thousand cards. Spacers stand in for the rows
+// between, each as tall as its rows, so the scroll bar shows the whole list.
 //
-// The grid gets a closed shadow root with a manually assigned slot: a card drawn is a card
-// assigned to the slot, so the cards' own tree and attributes never change. Where slots cannot
+// The grid gets a closed shadow root with manually assigned slots: a card drawn is a card
+// assigned to a slot, so the cards' own tree and attributes never change. Where slots cannot
 // be assigned by hand (jsdom, say) every card is drawn.
+//
+// Row heights: a row that was drawn keeps the height it was measured at (remembered on its
+// cards, so it survives a search or an edit elsewhere); only rows never drawn are estimated, at
+// the mean of the measured ones. Every fit reads where the drawn rows really lie and fits again
+// until the view lies well inside them.
 
 /** Grids up to this many cards draw every card. */
 const LARGE_GRID = 200;
-/** A row's height plus the gap before anything is measured: a typical card's. */
-const FIRST_PITCH = 320;
+/** A row's height before anything is measured: a typical card's. */
+const FIRST_ROW_HEIGHT = 300;
 /** Cards drawn while the grid has no layout yet (it is out of the page, say). */
 const FIRST_CARDS = 96;
+/** Fits in a row that one change may take before the view lies inside the drawn rows. */
+const MAX_PASSES = 6;
+
+/** Drawn rows: [start, end). */
+type Rows = readonly [number, number];
+
+/** Where the rows lie as the spacers are set from now on: `tops[r]` is row r's top, gaps included. */
+interface RowModel {
+  tops: Float64Array;
+  /** The height a row never drawn is given. */
+  estimate: number;
+}
 
 interface CardWindow {
   grid: HTMLElement;
-  slot: HTMLSlotElement;
-  above: HTMLElement;
-  below: HTMLElement;
+  /** Two slots, so the focused card's rows can be drawn apart from the view's. */
+  slots: readonly HTMLSlotElement[];
+  /** spacers[i] stands before slots[i]; the last one after both. */
+  spacers: readonly HTMLElement[];
   cards: readonly HTMLElement[];
-  /** Drawn rows: [firstRow, endRow). */
-  firstRow: number;
-  endRow: number;
   columns: number;
-  /** Measured height of a row plus the gap, per column count; null until drawn rows show it. */
-  pitch: number | null;
+  gap: number;
+  /** The view's rows, and the focused card's rows that lie outside them, in list order. */
+  drawn: Rows[];
+  /** The view's rows among them. */
+  viewRows: Rows | null;
+  /** The height each card's row was last measured at. */
+  heights: WeakMap<Element, number>;
+  /** Null when a height or the list changed since it was made. */
+  model: RowModel | null;
 }
 
 let current: CardWindow | null = null;
@@ -46,15 +68,26 @@ function attach(grid: HTMLElement): CardWindow {
   // The page's own scroll anchoring would shift the view a second time when rows are swapped.
   const style = document.createElement("style");
   style.textContent = ":host { overflow-anchor: none; }";
-  const slot = document.createElement("slot");
-  const above = spacer();
-  const below = spacer();
-  root.append(style, above, slot, below);
-  const win: CardWindow = { grid, slot, above, below, cards: [], firstRow: 0, endRow: 0, columns: 0, pitch: null };
-  const refit = () => {
-    if (current === win) fit(win, false);
+  const slots = [document.createElement("slot"), document.createElement("slot")];
+  const spacers = [spacer(), spacer(), spacer()];
+  root.append(style, spacers[0]!, slots[0]!, spacers[1]!, slots[1]!, spacers[2]!);
+  const win: CardWindow = {
+    grid,
+    slots,
+    spacers,
+    cards: [],
+    columns: 0,
+    gap: 0,
+    drawn: [],
+    viewRows: null,
+    heights: new WeakMap(),
+    model: null,
   };
-  // Scrolls of the main area and of the page alike; the grid's width follows the window's.
+  const refit = () => {
+    if (current === win) fit(win, null);
+  };
+  // Scrolls of the main area and of the page alike; the grid's width follows the window's. A
+  // focus that moves is followed at once, so the next Tab finds its card drawn.
   document.addEventListener("scroll", refit, { capture: true, passive: true });
   window.addEventListener("resize", refit);
   grid.addEventListener("focusin", refit);
@@ -77,55 +110,109 @@ function scrollerOf(grid: HTMLElement): Element | null {
   return document.scrollingElement;
 }
 
-function setSpacer(box: HTMLElement, rows: number, pitch: number, gap: number): void {
-  if (rows <= 0) {
-    box.style.display = "none";
-    return;
+const rowCount = (win: CardWindow): number => Math.ceil(win.cards.length / win.columns);
+const firstCard = (win: CardWindow, row: number): HTMLElement => win.cards[row * win.columns]!;
+
+function modelOf(win: CardWindow): RowModel {
+  if (win.model) return win.model;
+  const { cards, columns, heights, gap } = win;
+  const rows = rowCount(win);
+  // A row is as tall as its tallest card; a card keeps the height of the row it was measured in.
+  const known = new Float64Array(rows).fill(NaN);
+  let sum = 0;
+  let measured = 0;
+  for (let row = 0; row < rows; row++) {
+    let height = NaN;
+    for (let i = row * columns, end = Math.min(cards.length, i + columns); i < end; i++) {
+      const h = heights.get(cards[i]!);
+      if (h !== undefined && !(h <= height)) height = h;
+    }
+    known[row] = height;
+    if (height === height) {
+      sum += height;
+      measured++;
+    }
   }
-  box.style.display = "";
-  box.style.height = `${Math.max(0, rows * pitch - gap)}px`;
+  const estimate = measured ? sum / measured : FIRST_ROW_HEIGHT;
+  const tops = new Float64Array(rows + 1);
+  for (let row = 0; row < rows; row++) {
+    const height = known[row]!;
+    tops[row + 1] = tops[row]! + (height === height ? height : estimate) + gap;
+  }
+  return (win.model = { tops, estimate });
 }
 
-function draw(win: CardWindow, firstRow: number, endRow: number, pitch: number, gap: number): void {
-  const rows = Math.ceil(win.cards.length / win.columns);
-  win.firstRow = firstRow;
-  win.endRow = endRow;
-  const drawn = win.cards.slice(firstRow * win.columns, endRow * win.columns);
-  // An assignment makes the engine build every drawn card's boxes again (WebKitGTK does), so
-  // a slot that already shows these cards in this order is left as it is.
-  const shown = win.slot.assignedElements();
-  if (drawn.length !== shown.length || drawn.some((card, i) => card !== shown[i])) win.slot.assign(...drawn);
-  setSpacer(win.above, firstRow, pitch, gap);
-  setSpacer(win.below, rows - endRow, pitch, gap);
+/** Remembers the drawn rows' heights; the model is made again only when one changed. */
+function measure(win: CardWindow): void {
+  const { cards, columns, heights } = win;
+  for (const [start, end] of win.drawn) {
+    for (let row = start; row < end; row++) {
+      const height = firstCard(win, row).getBoundingClientRect().height;
+      if (height === 0) continue;
+      for (let i = row * columns, last = Math.min(cards.length, i + columns); i < last; i++) {
+        const card = cards[i]!;
+        const was = heights.get(card);
+        if (was !== undefined && Math.abs(was - height) < 0.5) continue;
+        heights.set(card, height);
+        win.model = null;
+      }
+    }
+  }
 }
 
-/** The mean height plus gap of the drawn rows, from where their first cards lie. */
-function measurePitch(win: CardWindow): number | null {
-  const first = win.cards[win.firstRow * win.columns];
-  const lastRow = Math.min(win.endRow, Math.ceil(win.cards.length / win.columns)) - 1;
-  const last = win.cards[lastRow * win.columns];
-  if (!first || !last || lastRow <= win.firstRow) return null;
-  const span = last.getBoundingClientRect().top - first.getBoundingClientRect().top;
-  return span > 0 ? span / (lastRow - win.firstRow) : null;
+/** A row, and how far into it a point lies. */
+interface Spot {
+  row: number;
+  offset: number;
+}
+
+/** The row of the model at `y` px below the grid's top. */
+function modelSpot(model: RowModel, y: number, from = 0, to = model.tops.length - 1): Spot {
+  const { tops } = model;
+  let low = from;
+  let high = to - 1;
+  while (low < high) {
+    const mid = (low + high + 1) >> 1;
+    if (tops[mid]! <= y) low = mid;
+    else high = mid - 1;
+  }
+  return { row: low, offset: Math.max(0, y - tops[low]!) };
 }
 
 /**
- * The row at a point of the grid, `y` px below its top: read from where the drawn rows lie
- * when it falls among them, estimated from the row height above or below them.
+ * The row at `y` px below the grid's top, read from where the drawn rows and the spacers lie
+ * now: among drawn rows from the cards themselves; within a spacer at the same share of its
+ * rows, since its height was set before later rows were measured.
  */
-function rowAt(win: CardWindow, y: number, gridTop: number, pitch: number): number {
-  const { cards, columns, firstRow, endRow } = win;
-  const drawnTop = firstRow * pitch;
-  if (y < drawnTop) return Math.floor(y / pitch);
-  let row = firstRow;
-  for (; row < endRow; row++) {
-    const card = cards[row * columns];
-    if (!card) break;
-    const box = card.getBoundingClientRect();
-    if (box.bottom - gridTop > y) return row;
+function spotAt(win: CardWindow, model: RowModel, y: number, gridTop: number): Spot {
+  const { tops } = model;
+  const rows = rowCount(win);
+  let before = 0;
+  const inSpacer = (box: HTMLElement, from: number, to: number): Spot | null => {
+    const rect = box.getBoundingClientRect();
+    const top = rect.top - gridTop;
+    const span = rect.height + win.gap;
+    if (y >= top + span) return null;
+    const share = Math.min(1, Math.max(0, (y - top) / span));
+    return modelSpot(model, tops[from]! + share * (tops[to]! - tops[from]!), from, to);
+  };
+  for (let i = 0; i < win.drawn.length; i++) {
+    const [start, end] = win.drawn[i]!;
+    if (start > before) {
+      const spot = inSpacer(win.spacers[i]!, before, start);
+      if (spot) return spot;
+    }
+    for (let row = start; row < end; row++) {
+      const rect = firstCard(win, row).getBoundingClientRect();
+      if (y < rect.bottom - gridTop + win.gap) return { row, offset: Math.max(0, y - (rect.top - gridTop)) };
+    }
+    before = end;
   }
-  const lastBottom = row > firstRow ? cards[(row - 1) * columns]!.getBoundingClientRect().bottom - gridTop : drawnTop;
-  return row + Math.floor(Math.max(0, y - lastBottom) / pitch);
+  if (before < rows) {
+    const spot = inSpacer(win.spacers[win.drawn.length]!, before, rows);
+    if (spot) return spot;
+  }
+  return { row: Math.max(0, rows - 1), offset: 0 };
 }
 
 /** Row of the card that holds the focus, or -1. */
@@ -136,78 +223,193 @@ function focusedRow(win: CardWindow): number {
   return index < 0 ? -1 : Math.floor(index / win.columns);
 }
 
+/** The view's rows, and those of `focus` outside them, in list order. */
+function rowsToDraw(view: Rows, focus: Rows | null): Rows[] {
+  if (!focus || (focus[0] >= view[0] && focus[1] <= view[1])) return [view];
+  if (focus[1] < view[0]) return [focus, view];
+  if (focus[0] > view[1]) return [view, focus];
+  // Touching or overlapping: only the part outside, so the view's own slot stays as it is.
+  return focus[0] < view[0] ? [[focus[0], view[0]], view] : [view, [view[1], focus[1]]];
+}
+
+const sameRows = (a: readonly Rows[], b: readonly Rows[]): boolean =>
+  a.length === b.length && a.every((rows, i) => rows[0] === b[i]![0] && rows[1] === b[i]![1]);
+
+function setSpacer(box: HTMLElement, height: number | null): void {
+  if (height === null) {
+    box.style.display = "none";
+    return;
+  }
+  box.style.display = "";
+  box.style.height = `${Math.max(0, height)}px`;
+}
+
+/** Assigns the rows to the slots and sizes the spacers between them. */
+function draw(win: CardWindow, drawn: Rows[], model: RowModel | null): void {
+  const { cards, columns, gap } = win;
+  const rows = rowCount(win);
+  win.drawn = drawn;
+  win.slots.forEach((slot, i) => {
+    const range = drawn[i];
+    const want = range ? cards.slice(range[0] * columns, range[1] * columns) : [];
+    // An assignment makes the engine build every drawn card's boxes again (WebKitGTK does), so
+    // a slot that already shows these cards in this order is left as it is.
+    const shown = slot.assignedElements();
+    if (want.length !== shown.length || want.some((card, j) => card !== shown[j])) slot.assign(...want);
+  });
+  let before = 0;
+  win.spacers.forEach((box, i) => {
+    const to = i < drawn.length ? drawn[i]![0] : i === drawn.length ? rows : before;
+    setSpacer(box, model && to > before ? model.tops[to]! - model.tops[before]! - gap : null);
+    if (i < drawn.length) before = drawn[i]![1];
+  });
+}
+
+/** A card and where on screen its top must stay, or be brought, after the rows are drawn again. */
+interface Anchor {
+  card: HTMLElement;
+  top: number;
+}
+
+/** A drawn card in view and where it lay, with its place in the list. */
+interface Held extends Anchor {
+  index: number;
+}
+
+/** The drawn cards in view, from the top; taken before the grid's children change. */
+function heldCards(win: CardWindow | null): Held[] {
+  if (!win || win.viewRows === null) return [];
+  const view = document.documentElement.clientHeight || window.innerHeight;
+  const held: Held[] = [];
+  for (const [start, end] of win.drawn) {
+    for (let i = start * win.columns; i < Math.min(win.cards.length, end * win.columns); i++) {
+      const card = win.cards[i]!;
+      const { top, bottom } = card.getBoundingClientRect();
+      if (bottom > 0 && top < view) held.push({ card, top, index: i });
+    }
+  }
+  return held;
+}
+
+function moveBy(win: CardWindow, shift: number): void {
+  const scroller = scrollerOf(win.grid);
+  if (shift !== 0 && scroller) scroller.scrollTop += shift;
+}
+
+function atEnd(win: CardWindow): boolean {
+  const scroller = scrollerOf(win.grid);
+  return !!scroller && scroller.scrollTop > 0 && scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1;
+}
+
 /**
- * Draws the rows near the view. After a list change (`changed`) the rows at the scroll offset
- * are estimated, as a rebuilt grid keeps its offset. Otherwise the drawn rows stay while the
- * view is half a view's height inside them, so a scroll swaps rows only now and then, and a
- * swap keeps a card that stays drawn and in view where it was on screen.
+ * Draws the rows near the view and those around the focused card. After a list change `held`
+ * gives the cards that were in view: one that keeps its place in the list keeps its place on
+ * screen (an edit leaves the view where it was); otherwise the rows at the scroll offset are
+ * drawn, as a rebuilt grid keeps its offset. The view's rows stay while the view is half a
+ * view's height inside them, so a scroll swaps rows only now and then; a swap keeps a card
+ * that stays drawn and in view where it was on screen, and a view at the list's end stays there.
  */
-function fit(win: CardWindow, changed: boolean, depth = 0): void {
+function fit(win: CardWindow, held: readonly Held[] | null): void {
   const { grid, cards } = win;
   if (cards.length <= LARGE_GRID) {
     win.columns = 1;
-    draw(win, 0, cards.length, 0, 0);
+    win.viewRows = null;
+    draw(win, [[0, cards.length]], null);
     return;
   }
   const style = getComputedStyle(grid);
   const columns = columnsOf(style);
-  if (columns === 0) {
+  // No layout (the grid is out of the page or hidden): nothing can be measured yet.
+  if (columns === 0 || grid.getClientRects().length === 0) {
     win.columns = 1;
-    draw(win, 0, Math.min(cards.length, FIRST_CARDS), 0, 0);
+    win.viewRows = null;
+    draw(win, [[0, Math.min(cards.length, FIRST_CARDS)]], null);
     return;
   }
-  if (columns !== win.columns) {
-    win.columns = columns;
-    win.pitch = null;
-    changed = true;
+  // The drawn rows' places are known only while the list and the columns are the ones drawn.
+  let changed = held !== null || columns !== win.columns || win.viewRows === null;
+  if (changed) win.model = null;
+  win.columns = columns;
+  win.gap = parseFloat(style.rowGap) || 0;
+  const rows = rowCount(win);
+  // A card that was in view and keeps its place in the list (an edit, say) keeps its place on screen.
+  let staying = held?.find((h) => cards[h.index] === h.card);
+  for (let pass = 0; pass < MAX_PASSES; pass++) {
+    if (!changed) measure(win);
+    const model = modelOf(win);
+    const view = document.documentElement.clientHeight || window.innerHeight;
+    const gridTop = grid.getBoundingClientRect().top;
+    const top = Math.max(0, -gridTop);
+    const bottom = Math.max(top, view - gridTop);
+    const spot = (y: number) => (changed ? modelSpot(model, y) : spotAt(win, model, y, gridTop));
+    const first = staying ? { row: Math.floor(staying.index / columns), offset: 0 } : spot(top);
+    const last = staying ? spot(model.tops[first.row]! + view) : spot(bottom);
+    const margin = Math.ceil(view / (model.estimate + win.gap));
+    // A scroll keeps the rows while the view is half a margin inside them; a fit again after a
+    // draw only needs the view covered (each draw costs WebKitGTK a rebuild of the drawn boxes).
+    const room = pass === 0 ? margin / 2 : 0;
+    const old = win.viewRows;
+    const inside =
+      !changed &&
+      old !== null &&
+      (old[0] === 0 || first.row - old[0] >= room) &&
+      (old[1] >= rows || old[1] - (last.row + 1) >= room);
+    const viewRows: Rows = inside ? old! : [Math.max(0, first.row - margin), Math.min(rows, last.row + 1 + margin)];
+    const focus = focusedRow(win);
+    const drawn = rowsToDraw(viewRows, focus < 0 ? null : [Math.max(0, focus - 1), Math.min(rows, focus + 2)]);
+    if (!changed && sameRows(drawn, win.drawn)) return;
+
+    // What must not move on screen: a card in view drawn before and after; else the row the
+    // view's top falls in, brought to where it was read.
+    const wasDrawn = (row: number) => win.drawn.some(([s, e]) => row >= s && row < e);
+    const willDraw = (row: number) => drawn.some(([s, e]) => row >= s && row < e);
+    let anchor: Anchor | null = staying ?? null;
+    for (let row = first.row; !changed && !anchor && row <= last.row; row++) {
+      if (wasDrawn(row) && willDraw(row)) anchor = { card: firstCard(win, row), top: firstCard(win, row).getBoundingClientRect().top };
+    }
+    anchor ??= { card: firstCard(win, first.row), top: gridTop + top - first.offset };
+    const toEnd = !changed && atEnd(win);
+    win.viewRows = viewRows;
+    draw(win, drawn, model);
+    if (toEnd) {
+      const scroller = scrollerOf(grid);
+      if (scroller) scroller.scrollTop = scroller.scrollHeight;
+    } else {
+      moveBy(win, anchor.card.getBoundingClientRect().top - anchor.top);
+    }
+    changed = false;
+    staying = undefined;
   }
-  const gap = parseFloat(style.rowGap) || 0;
-  const pitch = win.pitch ?? FIRST_PITCH;
-  const rows = Math.ceil(cards.length / columns);
-  const view = document.documentElement.clientHeight || window.innerHeight;
-  const gridTop = grid.getBoundingClientRect().top;
-  const top = Math.max(0, -gridTop);
-  const bottom = Math.max(top, view - gridTop);
-  const estimated = (y: number) => Math.floor(y / pitch);
-  const viewTop = changed ? estimated(top) : rowAt(win, top, gridTop, pitch);
-  const viewEnd = (changed ? estimated(bottom) : rowAt(win, bottom, gridTop, pitch)) + 1;
-  const margin = Math.ceil(view / pitch);
-  // The rows to keep drawn: those in view and, with the focus on a card, those around it, so
-  // the next Tab finds its card drawn before any scroll event comes.
-  const focusRow = focusedRow(win);
-  const wantTop = focusRow >= 0 ? Math.min(viewTop, focusRow) : viewTop;
-  const wantEnd = focusRow >= 0 ? Math.max(viewEnd, focusRow + 1) : viewEnd;
-  const roomAbove = win.firstRow === 0 || wantTop - win.firstRow >= margin / 2;
-  const roomBelow = win.endRow >= rows || win.endRow - wantEnd >= margin / 2;
-  if (!changed && roomAbove && roomBelow) return;
-  const firstRow = Math.max(0, Math.min(rows, wantTop) - margin);
-  const endRow = Math.min(rows, wantEnd + margin);
-  // A card drawn before and after, in view: the swap must not move it on screen.
-  const anchorRow = Math.max(viewTop, win.firstRow, firstRow);
-  const anchor = changed || anchorRow >= Math.min(viewEnd, win.endRow, endRow) ? null : cards[anchorRow * columns];
-  const before = anchor?.getBoundingClientRect().top ?? 0;
-  draw(win, firstRow, endRow, pitch, gap);
-  if (win.pitch === null) {
-    // Measured once per column count, so the spacers do not change under a still view.
-    win.pitch = measurePitch(win);
-    if (win.pitch !== null) return fit(win, true, depth + 1);
-  }
-  if (anchor) {
-    const shift = anchor.getBoundingClientRect().top - before;
-    const scroller = scrollerOf(grid);
-    if (shift !== 0 && scroller) scroller.scrollTop += shift;
-  }
-  // Rows estimated from the row height may fall short of the view: read where they lie now.
-  if (changed && depth < 3) fit(win, false, depth + 1);
 }
 
 /**
- * Shows these cards, the grid's children in order, drawing those near the view. Called after
- * every change of the grid's children.
+ * Puts exactly these cards into the grid, in this order, touching only what changed: a card
+ * that stays is neither moved nor rebuilt, so its layout and drawing are kept too.
  */
-export function windowCards(grid: HTMLElement, cards: readonly HTMLElement[]): void {
-  if (!canAssignSlots()) return;
-  if (current?.grid !== grid) current = attach(grid);
-  current.cards = cards;
-  fit(current, true);
+function placeCards(grid: HTMLElement, cards: readonly HTMLElement[]): void {
+  const kept = new Set<Node>(cards);
+  let at: ChildNode | null = grid.firstChild;
+  const dropUntil = (stop: Node | null) => {
+    while (at && at !== stop && !kept.has(at)) {
+      const gone: ChildNode = at;
+      at = at.nextSibling;
+      gone.remove();
+    }
+  };
+  for (const card of cards) {
+    dropUntil(card);
+    if (at === card) at = card.nextSibling;
+    else grid.insertBefore(card, at);
+  }
+  dropUntil(null);
+}
+
+/** Makes these cards the grid's children, in order, and draws those near the view. */
+export function showCards(grid: HTMLElement, cards: readonly HTMLElement[]): void {
+  const win = canAssignSlots() ? (current?.grid === grid ? current : (current = attach(grid))) : null;
+  const held = heldCards(win);
+  placeCards(grid, cards);
+  if (!win) return;
+  win.cards = cards;
+  fit(win, held);
 }

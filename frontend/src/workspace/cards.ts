@@ -1,8 +1,14 @@
 // The credential cards of the grid and their reveal, copy, edit and delete buttons.
+//
+// How a shown list becomes drawn cards, in `renderCards`: each item keeps the card last built
+// for it while it shows the same texts and risk reasons; otherwise `buildCard` (card-templates)
+// copies its shape's template with the texts that `cardTexts` (card-markup) gives. `showCards`
+// (card-window) then makes exactly these cards the grid's children and, in a large grid, draws
+// only the rows near the view and around the focused card.
 import { riskReasons } from "./audit";
 import { cardClass, cardTexts, CLOSED_EYE, initialRevealTip, MASK, OPEN_EYE } from "./card-markup";
 import { buildCard } from "./card-templates";
-import { windowCards } from "./card-window";
+import { showCards } from "./card-window";
 import { copyToClipboard } from "../page/clipboard";
 import { els } from "../page/elements";
 import type { Credential } from "../vault/store";
@@ -26,9 +32,9 @@ let itemCards = new WeakMap<Credential, ItemCard>();
 /** Cards whose value was revealed since the last refresh, which masks them again. */
 const revealed = new Set<HTMLElement>();
 
-/** Whether the card still shows the item as it is; the audit gives unchanged reasons as the same array. */
+/** Whether the card still shows the item as it is. */
 function showsItem(known: ItemCard, item: Credential, risk: readonly string[]): boolean {
-  if (known.risk !== risk) return false;
+  if (known.risk.length !== risk.length || known.risk.some((reason, i) => reason !== risk[i])) return false;
   for (let i = 0; i < SHOWN_MEMBERS.length; i++) if (known.members[i] !== item[SHOWN_MEMBERS[i]!]) return false;
   return true;
 }
@@ -44,27 +50,6 @@ function maskAgain(card: HTMLElement): void {
   // web layout only when the kind is that layout's.
   button.title = initialRevealTip((card.getAttribute("class") ?? "").slice("credential-card card-".length));
   button.innerHTML = OPEN_EYE;
-}
-
-/**
- * Puts exactly these cards into the grid, in this order, touching only what changed: a card
- * that stays is neither moved nor rebuilt, so its layout and drawing are kept too.
- */
-function placeCards(grid: HTMLElement, cards: readonly HTMLElement[], kept: ReadonlySet<Node>): void {
-  let at: ChildNode | null = grid.firstChild;
-  const dropUntil = (stop: Node | null) => {
-    while (at && at !== stop && !kept.has(at)) {
-      const gone: ChildNode = at;
-      at = at.nextSibling;
-      gone.remove();
-    }
-  };
-  for (const card of cards) {
-    dropUntil(card);
-    if (at === card) at = card.nextSibling;
-    else grid.insertBefore(card, at);
-  }
-  dropUntil(null);
 }
 
 /**
@@ -98,14 +83,12 @@ export function renderCards(list: readonly Credential[], reused: ReadonlySet<str
     kept.add(card);
     cards.push(card);
   }
-  placeCards(grid, cards, kept);
-  windowCards(grid, cards);
+  showCards(grid, cards);
 }
 
 /** Empties the grid and forgets every card, so no value of the closed vault stays in the page. */
 export function clearCards(): void {
-  els.credentialsGrid.replaceChildren();
-  windowCards(els.credentialsGrid, []);
+  showCards(els.credentialsGrid, []);
   itemCards = new WeakMap();
   revealed.clear();
 }

@@ -508,12 +508,13 @@ describe("refreshes that keep unchanged cards", () => {
   });
 
   it("a kept card holding the focus is built anew, so the focus leaves it as a rebuild does", async () => {
-    const old = card(0);
+    const [old, other] = [card(0), card(1)];
     toggle(old).focus();
     search("a");
     expect(card(0)).not.toBe(old);
     expect(document.activeElement).toBe(document.body);
-    expect(card(1)).toBe(cards()[1]);
+    // Only the card holding the focus: the one beside it is kept.
+    expect(card(1)).toBe(other);
     await rebuilt();
   });
 
