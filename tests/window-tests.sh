@@ -227,13 +227,6 @@ fi
 refusal="burst=rejected:true:Another save is already in progress"
 refusals() { grep -cxF "$refusal" "$CASE_DIR/app.out" || true; }
 all_refused() { [[ "$(refusals)" == 19 ]]; }
-titled_windows() { # titled_windows TITLE: the mapped windows with exactly that title
-  local id
-  for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-    [[ "$(xdotool getwindowname "$id")" == "$1" ]] && echo "$id"
-  done
-  return 0
-}
 # A save dialog other than window $1.
 other_dialog() { titled_windows "$dialog_title" | grep -vx "$1" | head -1 | grep .; }
 answer_dialog() { xdotool windowfocus --sync "$1" && xdotool key "$2"; } # answer_dialog ID KEY

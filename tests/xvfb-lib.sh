@@ -141,11 +141,15 @@ case_kill_leftovers() {
 
 # find_window TITLE: the id of the mapped top-level window with exactly that title.
 find_window() {
+  local ids
+  ids=$(titled_windows "$1") && [[ -n "$ids" ]] && echo "${ids%%$'\n'*}"
+}
+# titled_windows TITLE: the ids of every mapped top-level window with exactly that title.
+titled_windows() {
   local id
   for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-    [[ "$(xdotool getwindowname "$id")" == "$1" ]] && echo "$id" && return 0
+    [[ "$(xdotool getwindowname "$id" 2>/dev/null)" != "$1" ]] || echo "$id"
   done
-  return 1
 }
 
 # start_window NAME COMMAND...: starts the case on the data folder $data and waits until its
@@ -160,6 +164,8 @@ start_window() {
   wait_for "the page's start-up" 30 stored_hex "$data" selvaris_theme
   xdotool windowfocus --sync "$wid"
 }
+# click X Y: a left click at the point X,Y of window $wid.
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 # close_window: closes window $wid as the close button does, and checks the exit status.
 close_window() {
   "$TOOLS/close-window" "$wid"

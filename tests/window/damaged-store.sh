@@ -21,7 +21,6 @@ add_title=(640 303) add_user=(640 453) add_value=(580 528) add_save=(805 698)
 edit_value=(580 519) edit_save=(805 715)
 title_ring=500x4+390+284 edit_title_ring=500x4+390+275
 
-click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 
 # workspace_shown: the workspace's add button shows, in the primary blue of either theme.
 workspace_shown() { (($(pixels_of 90x30+1152+25 '#0284c7' '#38bdf8') > 1500)); }

@@ -16,7 +16,6 @@ chooser_title="Select File"
 import_button=(36 756) zone=(640 390) start_button=(744 535)
 notices_area=440x90+840+705
 
-click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 # The notifications' corner shows an error notice while a dialog is open: the dialog's backdrop
 # lies over the notices and darkens them, so the notice's red is told by its hue alone.
 error_notice_dimmed() {

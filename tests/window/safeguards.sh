@@ -21,9 +21,6 @@ key_copy=(640 463) key_ok=(640 545) import_button=(36 756) zone=(640 390) card_c
 unlock_spot=(640 250) workspace_spot=(900 600)
 
 clipboard_holds() { [[ "$("$TOOLS/clipboard-text" 2>/dev/null)" == "$1" ]]; }
-click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
-windows_titled() { xdotool search --onlyvisible --name "$title" 2>/dev/null | while read -r id; do
-  [[ "$(xdotool getwindowname "$id")" == "$title" ]] && echo "$id"; done | wc -l; }
 # drag_to X Y: drags the drag source's file onto the window's point X,Y, as a hand would, and
 # lets go once the page has answered the drag there. Sets DRAG="ANSWER/END": the page's answer
 # at the point ("none", or the action it offered) and how the source saw the drag end, "dropped"
@@ -151,7 +148,7 @@ else
   fail "a second launch ends within seconds"
 fi
 back_to_vault
-check "a second launch opens no second window" test "$(windows_titled)" = 1
+check "a second launch opens no second window" test "$(titled_windows "$title" | wc -l)" = 1
 check "a second launch brings the running window forward" wait_for "the window to come forward" 10 stacked_above "$wid" "$cover"
 if second_launch nobus env DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-bus" "$app"; then
   check "a launch without the session bus exits 0 (got $CASE_STATUS)" test "$CASE_STATUS" = 0
@@ -160,7 +157,7 @@ else
   fail "a launch without the session bus ends within seconds"
 fi
 back_to_vault
-check "a launch without the session bus opens no second window" test "$(windows_titled)" = 1
+check "a launch without the session bus opens no second window" test "$(titled_windows "$title" | wc -l)" = 1
 
 watch_notices info
 if wait_for "the clearing" 45 not clipboard_holds "$secret"; then

@@ -1,6 +1,6 @@
 // Records kept aside rather than overwritten unread: a list that first-run setup could not
 // open, and the vault that a backup under another PIN replaced, until the backup has opened.
-import { writeRecordsOrRestore, type StorageRecords } from "./pin-records";
+import { storedListText, writeRecordsOrRestore, type StorageRecords } from "./pin-records";
 import { CANARY_KEY, LEGACY_CANARY_KEY, LEGACY_LIST_KEY, LIST_KEY, RECOVERY_KEY, storedText } from "./store";
 
 const KEPT_PREFIX = "selvaris_kept_";
@@ -41,7 +41,7 @@ export interface VaultTexts {
 function storedVault(): VaultTexts {
   return {
     canary: storedText(CANARY_KEY) ?? storedText(LEGACY_CANARY_KEY),
-    list: storedText(LIST_KEY) ?? storedText(LEGACY_LIST_KEY),
+    list: storedListText(),
     recovery: storedText(RECOVERY_KEY),
   };
 }
