@@ -49,6 +49,8 @@ interface CardWindow {
   heights: WeakMap<Element, number>;
   /** Null when a height or the list changed since it was made. */
   model: RowModel | null;
+  /** The model the spacers were last sized by. */
+  spacedBy: RowModel | null;
 }
 
 let current: CardWindow | null = null;
@@ -82,6 +84,7 @@ function attach(grid: HTMLElement): CardWindow {
     viewRows: null,
     heights: new WeakMap(),
     model: null,
+    spacedBy: null,
   };
   const refit = () => {
     if (current === win) fit(win, null);
@@ -215,6 +218,17 @@ function spotAt(win: CardWindow, model: RowModel, y: number, gridTop: number): S
   return { row: Math.max(0, rows - 1), offset: 0 };
 }
 
+/** Whether each slot still shows the cards its rows hold in the list as it is now. */
+function drawingStays(win: CardWindow): boolean {
+  const { cards, columns } = win;
+  return win.drawn.every(([start, end], i) => {
+    const shown = win.slots[i]!.assignedElements();
+    const from = start * columns;
+    const to = Math.min(cards.length, end * columns);
+    return shown.length === to - from && shown.every((card, j) => card === cards[from + j]);
+  });
+}
+
 /** Row of the card that holds the focus, or -1. */
 function focusedRow(win: CardWindow): number {
   const card = document.activeElement?.closest(".credential-card");
@@ -249,6 +263,7 @@ function draw(win: CardWindow, drawn: Rows[], model: RowModel | null): void {
   const { cards, columns, gap } = win;
   const rows = rowCount(win);
   win.drawn = drawn;
+  win.spacedBy = model;
   win.slots.forEach((slot, i) => {
     const range = drawn[i];
     const want = range ? cards.slice(range[0] * columns, range[1] * columns) : [];
@@ -326,14 +341,15 @@ function fit(win: CardWindow, held: readonly Held[] | null): void {
     draw(win, [[0, Math.min(cards.length, FIRST_CARDS)]], null);
     return;
   }
-  // The drawn rows' places are known only while the list and the columns are the ones drawn.
-  let changed = held !== null || columns !== win.columns || win.viewRows === null;
-  if (changed) win.model = null;
+  // The drawn rows' places are known while the columns are the ones drawn and the drawn rows
+  // hold the cards they were drawn with (a search that keeps the first cards, say).
+  let changed = columns !== win.columns || win.viewRows === null || (held !== null && !drawingStays(win));
+  if (changed || held !== null) win.model = null;
   win.columns = columns;
   win.gap = parseFloat(style.rowGap) || 0;
   const rows = rowCount(win);
   // A card that was in view and keeps its place in the list (an edit, say) keeps its place on screen.
-  let staying = held?.find((h) => cards[h.index] === h.card);
+  let staying = changed ? held?.find((h) => cards[h.index] === h.card) : undefined;
   for (let pass = 0; pass < MAX_PASSES; pass++) {
     if (!changed) measure(win);
     const model = modelOf(win);
@@ -345,9 +361,10 @@ function fit(win: CardWindow, held: readonly Held[] | null): void {
     const first = staying ? { row: Math.floor(staying.index / columns), offset: 0 } : spot(top);
     const last = staying ? spot(model.tops[first.row]! + view) : spot(bottom);
     const margin = Math.ceil(view / (model.estimate + win.gap));
-    // A scroll keeps the rows while the view is half a margin inside them; a fit again after a
-    // draw only needs the view covered (each draw costs WebKitGTK a rebuild of the drawn boxes).
-    const room = pass === 0 ? margin / 2 : 0;
+    // A scroll keeps the rows while the view is half a margin inside them; a list change that
+    // kept them, and a fit again after a draw, only need the view covered (each draw costs
+    // WebKitGTK a rebuild of the drawn boxes).
+    const room = pass === 0 && held === null ? margin / 2 : 0;
     const old = win.viewRows;
     const inside =
       !changed &&
@@ -357,7 +374,7 @@ function fit(win: CardWindow, held: readonly Held[] | null): void {
     const viewRows: Rows = inside ? old! : [Math.max(0, first.row - margin), Math.min(rows, last.row + 1 + margin)];
     const focus = focusedRow(win);
     const drawn = rowsToDraw(viewRows, focus < 0 ? null : [Math.max(0, focus - 1), Math.min(rows, focus + 2)]);
-    if (!changed && sameRows(drawn, win.drawn)) return;
+    if (!changed && sameRows(drawn, win.drawn) && win.spacedBy === model) return;
 
     // What must not move on screen: a card in view drawn before and after; else the row the
     // view's top falls in, brought to where it was read.
