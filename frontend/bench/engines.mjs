@@ -168,7 +168,8 @@ export async function benchServer({ harnessHtml, routes = {}, timeoutMs = 120_00
     const browser = await chromium.launch({
       executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
       headless: true,
-      args: ["--no-sandbox", "--disable-gpu", "--no-first-run"],
+      // --expose-gc lets a harness start each step on a collected heap.
+      args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--js-flags=--expose-gc"],
     });
     const context = await browser.newContext();
     await context.route("**/*", (route) => (route.request().url().startsWith(base) ? route.continue() : route.abort()));

@@ -1,7 +1,8 @@
 // Large vaults on the built page, in Chromium and WebKitGTK: search, category switch, unlock,
 // editor save, CSV import and export at 1,000 to 12,000 credentials, each figure beside one key
 // derivation (`derive_ms`: PBKDF2-SHA-256, 100,000 iterations, in the same page and run), and
-// the page process's memory at 100 and 10,000 cards. Figures, not a test. Vaults are made and
+// the page process's memory at 100 and 10,000 cards (in Chromium after a full garbage
+// collection). Figures, not a test. Vaults are made and
 // sealed in Node (./seed.mjs) and put into the store before the page loads. A figure ends at
 // the second animation frame after the change, when the change has been drawn.
 // Run `npm run build` first; BENCH_ROUNDS sets the samples per figure (default 5).
@@ -39,8 +40,13 @@ async function vaultBench({ rounds, pin }) {
 
   const out = { figures: {}, memory: {}, checks: {} };
   /** One sample of a figure, and one derivation beside it. */
+  // Where the engine lets the harness collect garbage (Chromium, run with --expose-gc), every
+  // step starts without the garbage of earlier pages, which otherwise scatters a figure by
+  // seconds, and the memory figure is what the page keeps.
+  const collect = () => typeof gc === "function" && (gc(), true);
   const sample = async (name, flow) => {
     const figure = (out.figures[name] ??= { ms: [], derive: [] });
+    collect();
     await idle(300);
     figure.ms.push(await flow());
     await progress("");
@@ -192,8 +198,9 @@ async function vaultBench({ rounds, pin }) {
     return (await saved) - t0;
   };
   const memory = async (label) => {
+    const collected = collect();
     await idle(1500);
-    out.memory[label] = await (await fetch("/memory")).json();
+    out.memory[label] = { ...(await (await fetch("/memory")).json()), collected };
   };
   const cards = () => $("credentials-grid").childElementCount;
 
@@ -282,7 +289,7 @@ function print(engine, r) {
     console.log(`  ${name.padEnd(50)} ${fmt(median(ms), 8)} ${derive.length ? fmt(d, 9) : "".padStart(9)}   ${ratio.padStart(5)}  ${verdict}`);
   }
   for (const [label, m] of Object.entries(r.memory)) {
-    console.log(`  memory, ${label.padEnd(11)} ${m ? `PSS ${fmt(m.pssMiB)} MiB, RSS ${fmt(m.rssMiB)} MiB (page process)` : "not found"}`);
+    console.log(`  memory, ${label.padEnd(11)} ${m?.pid ? `PSS ${fmt(m.pssMiB)} MiB, RSS ${fmt(m.rssMiB)} MiB (page process${m.collected ? ", garbage collected first" : ""})` : "not found"}`);
   }
   for (const [label, text] of Object.entries(r.checks)) console.log(`  ${label}: ${text}`);
 }
