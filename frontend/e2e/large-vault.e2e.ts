@@ -91,6 +91,9 @@ async function openVault(width?: number, sealed = vault) {
   if (width) await session.page.setViewportSize({ width, height: 800 });
   await unlockStoredVault(session.page, session.baseUrl, sealed);
   await session.page.waitForFunction((n) => document.getElementById("count-all")?.textContent === String(n), COUNT);
+  // The unlock ends by focusing the search box, a moment after the workspace shows; a focus
+  // a test gives a card before that would be taken away.
+  await session.page.waitForFunction(() => document.activeElement?.id === "search-input");
   await settled(session.page);
   return session;
 }
