@@ -320,9 +320,11 @@ function atEnd(win: CardWindow): boolean {
  * Draws the rows near the view and those around the focused card. After a list change `held`
  * gives the cards that were in view: one that keeps its place in the list keeps its place on
  * screen (an edit leaves the view where it was); otherwise the rows at the scroll offset are
- * drawn, as a rebuilt grid keeps its offset. The view's rows stay while the view is half a
- * view's height inside them, so a scroll swaps rows only now and then; a swap keeps a card
- * that stays drawn and in view where it was on screen, and a view at the list's end stays there.
+ * drawn, as a rebuilt grid keeps its offset. A list change that leaves every drawn card in its
+ * row (a search that keeps the first cards) keeps the drawn rows while they cover the view.
+ * A scroll keeps them while the view is half a view's height inside them, so it swaps rows
+ * only now and then; a swap keeps a card that stays drawn and in view where it was on screen,
+ * and a view at the list's end stays there.
  */
 function fit(win: CardWindow, held: readonly Held[] | null): void {
   const { grid, cards } = win;
