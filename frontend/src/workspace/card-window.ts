@@ -218,10 +218,10 @@ function spotAt(win: CardWindow, model: RowModel, y: number, gridTop: number): S
   return { row: Math.max(0, rows - 1), offset: 0 };
 }
 
-/** Whether each slot still shows the cards its rows hold in the list as it is now. */
-function drawingStays(win: CardWindow): boolean {
-  const { cards, columns } = win;
-  return win.drawn.every(([start, end], i) => {
+/** Whether each slot shows the cards its rows hold in this list. */
+function drawingStays(win: CardWindow, cards: readonly HTMLElement[]): boolean {
+  const { columns } = win;
+  return win.viewRows !== null && win.drawn.every(([start, end], i) => {
     const shown = win.slots[i]!.assignedElements();
     const from = start * columns;
     const to = Math.min(cards.length, end * columns);
@@ -249,13 +249,12 @@ function rowsToDraw(view: Rows, focus: Rows | null): Rows[] {
 const sameRows = (a: readonly Rows[], b: readonly Rows[]): boolean =>
   a.length === b.length && a.every((rows, i) => rows[0] === b[i]![0] && rows[1] === b[i]![1]);
 
+/** Shows or hides a spacer; what stays as it was is not written, so it costs no layout. */
 function setSpacer(box: HTMLElement, height: number | null): void {
-  if (height === null) {
-    box.style.display = "none";
-    return;
-  }
-  box.style.display = "";
-  box.style.height = `${Math.max(0, height)}px`;
+  const display = height === null ? "none" : "";
+  if (box.style.display !== display) box.style.display = display;
+  const value = height === null ? box.style.height : `${Math.round(Math.max(0, height))}px`;
+  if (box.style.height !== value) box.style.height = value;
 }
 
 /** Assigns the rows to the slots and sizes the spacers between them. */
@@ -291,9 +290,17 @@ interface Held extends Anchor {
   index: number;
 }
 
+/** What a fit after a list change needs to know of the drawing before it. */
+interface ListChange {
+  /** Every drawn card is still in its row, so where the drawn rows lie is still known. */
+  stays: boolean;
+  /** Else the drawn cards that were in view. */
+  held: readonly Held[];
+}
+
 /** The drawn cards in view, from the top; taken before the grid's children change. */
-function heldCards(win: CardWindow | null): Held[] {
-  if (!win || win.viewRows === null) return [];
+function heldCards(win: CardWindow): Held[] {
+  if (win.viewRows === null) return [];
   const view = document.documentElement.clientHeight || window.innerHeight;
   const held: Held[] = [];
   for (const [start, end] of win.drawn) {
@@ -317,16 +324,16 @@ function atEnd(win: CardWindow): boolean {
 }
 
 /**
- * Draws the rows near the view and those around the focused card. After a list change `held`
- * gives the cards that were in view: one that keeps its place in the list keeps its place on
- * screen (an edit leaves the view where it was); otherwise the rows at the scroll offset are
- * drawn, as a rebuilt grid keeps its offset. A list change that leaves every drawn card in its
- * row (a search that keeps the first cards) keeps the drawn rows while they cover the view.
+ * Draws the rows near the view and those around the focused card. A list change that leaves
+ * every drawn card in its row (a search that keeps the first cards) keeps the drawn rows while
+ * they cover the view. After any other list change, a card that was in view and keeps its
+ * place in the list keeps its place on screen (an edit leaves the view where it was);
+ * otherwise the rows at the scroll offset are drawn, as a rebuilt grid keeps its offset.
  * A scroll keeps them while the view is half a view's height inside them, so it swaps rows
  * only now and then; a swap keeps a card that stays drawn and in view where it was on screen,
  * and a view at the list's end stays there.
  */
-function fit(win: CardWindow, held: readonly Held[] | null): void {
+function fit(win: CardWindow, change: ListChange | null): void {
   const { grid, cards } = win;
   if (cards.length <= LARGE_GRID) {
     win.columns = 1;
@@ -345,13 +352,13 @@ function fit(win: CardWindow, held: readonly Held[] | null): void {
   }
   // The drawn rows' places are known while the columns are the ones drawn and the drawn rows
   // hold the cards they were drawn with (a search that keeps the first cards, say).
-  let changed = columns !== win.columns || win.viewRows === null || (held !== null && !drawingStays(win));
-  if (changed || held !== null) win.model = null;
+  let changed = columns !== win.columns || win.viewRows === null || (change !== null && !change.stays);
+  if (changed || change) win.model = null;
   win.columns = columns;
   win.gap = parseFloat(style.rowGap) || 0;
   const rows = rowCount(win);
   // A card that was in view and keeps its place in the list (an edit, say) keeps its place on screen.
-  let staying = changed ? held?.find((h) => cards[h.index] === h.card) : undefined;
+  let staying = changed ? change?.held.find((h) => cards[h.index] === h.card) : undefined;
   for (let pass = 0; pass < MAX_PASSES; pass++) {
     if (!changed) measure(win);
     const model = modelOf(win);
@@ -366,7 +373,7 @@ function fit(win: CardWindow, held: readonly Held[] | null): void {
     // A scroll keeps the rows while the view is half a margin inside them; a list change that
     // kept them, and a fit again after a draw, only need the view covered (each draw costs
     // WebKitGTK a rebuild of the drawn boxes).
-    const room = pass === 0 && held === null ? margin / 2 : 0;
+    const room = pass === 0 && change === null ? margin / 2 : 0;
     const old = win.viewRows;
     const inside =
       !changed &&
@@ -405,8 +412,7 @@ function fit(win: CardWindow, held: readonly Held[] | null): void {
  * Puts exactly these cards into the grid, in this order, touching only what changed: a card
  * that stays is neither moved nor rebuilt, so its layout and drawing are kept too.
  */
-function placeCards(grid: HTMLElement, cards: readonly HTMLElement[]): void {
-  const kept = new Set<Node>(cards);
+function placeCards(grid: HTMLElement, cards: readonly HTMLElement[], kept: ReadonlySet<Node>): void {
   let at: ChildNode | null = grid.firstChild;
   const dropUntil = (stop: Node | null) => {
     while (at && at !== stop && !kept.has(at)) {
@@ -423,12 +429,17 @@ function placeCards(grid: HTMLElement, cards: readonly HTMLElement[]): void {
   dropUntil(null);
 }
 
-/** Makes these cards the grid's children, in order, and draws those near the view. */
-export function showCards(grid: HTMLElement, cards: readonly HTMLElement[]): void {
+/**
+ * Makes these cards the grid's children, in order, and draws those near the view. `kept` holds
+ * the same cards, for a caller that has them as a set already.
+ */
+export function showCards(grid: HTMLElement, cards: readonly HTMLElement[], kept: ReadonlySet<Node> = new Set(cards)): void {
   const win = canAssignSlots() ? (current?.grid === grid ? current : (current = attach(grid))) : null;
-  const held = heldCards(win);
-  placeCards(grid, cards);
+  const stays = win !== null && drawingStays(win, cards);
+  // Where the cards in view lie costs a layout to read, and matters only to a drawing that changes.
+  const held = win && !stays ? heldCards(win) : [];
+  placeCards(grid, cards, kept);
   if (!win) return;
   win.cards = cards;
-  fit(win, held);
+  fit(win, { stays, held });
 }

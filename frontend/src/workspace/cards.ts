@@ -32,9 +32,12 @@ let itemCards = new WeakMap<Credential, ItemCard>();
 /** Cards whose value was revealed since the last refresh, which masks them again. */
 const revealed = new Set<HTMLElement>();
 
-/** Whether the card still shows the item as it is. */
+/** Whether the card still shows the item as it is. Runs for every shown item on every refresh. */
 function showsItem(known: ItemCard, item: Credential, risk: readonly string[]): boolean {
-  if (known.risk.length !== risk.length || known.risk.some((reason, i) => reason !== risk[i])) return false;
+  if (known.risk !== risk) {
+    if (known.risk.length !== risk.length) return false;
+    for (let i = 0; i < risk.length; i++) if (known.risk[i] !== risk[i]) return false;
+  }
   for (let i = 0; i < SHOWN_MEMBERS.length; i++) if (known.members[i] !== item[SHOWN_MEMBERS[i]!]) return false;
   return true;
 }
@@ -83,7 +86,7 @@ export function renderCards(list: readonly Credential[], reused: ReadonlySet<str
     kept.add(card);
     cards.push(card);
   }
-  showCards(grid, cards);
+  showCards(grid, cards, kept);
 }
 
 /** Empties the grid and forgets every card, so no value of the closed vault stays in the page. */
