@@ -264,4 +264,20 @@ describe("a large vault of mixed kinds in Chromium", () => {
     }
   });
 
+  it("a search that keeps every card leaves the view where it was, and the list's end still shows", async () => {
+    const { page } = await openVault(undefined, mixedVault);
+    await scroll(page, { share: 0.5 });
+    const before = await still(page, "before the search");
+    const first = before.inView[0]!;
+    const top = await cardTop(page, first);
+    await page.fill("#search-input", "mixed");
+    await page.waitForFunction((n) => document.getElementById("filters-summary")?.textContent === `Found ${n} of ${n} items`, COUNT);
+    await settled(page);
+    const after = await still(page, "after the search");
+    expect(after.inView).toEqual(before.inView);
+    expect(Math.abs((await cardTop(page, first)) - top)).toBeLessThan(1);
+    await scroll(page, { to: "end" });
+    expect((await still(page, "at the end")).inView.at(-1)).toBe(COUNT - 1);
+  });
+
 });
