@@ -25,11 +25,13 @@ clipboard_holds() { [[ "$("$TOOLS/clipboard-text" 2>/dev/null)" == "$1" ]]; }
 # lets go once the page has answered the drag there. Sets DRAG="ANSWER/END": the page's answer
 # at the point ("none", or the action it offered) and how the source saw the drag end, "dropped"
 # or "refused"; a part the source never reported is "-". The source has one position in flight
-# at a time, so the answer that follows a further one-pixel move is the page's at the point.
+# at a time, but may take the pointer's moves late on a busy machine, and the engine may answer
+# before the page has: so the pointer moves by one pixel at the point until, of four answers or
+# more since it came there, the last three agree; that is the page's answer at the point.
 drags=$WORK/drags
 reported() { grep -cEx "$1" "$drags" || true; } # reported PATTERN: the source's lines so far
 drag_to() {
-  local x y i seen answer=- end=-
+  local x y i seen answer=- end=- last
   read -r x y < <(xwininfo -id "$wid" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x + '"$1"', y + '"$2"'}')
   local ends
   ends=$(reported 'dropped|refused')
@@ -38,12 +40,13 @@ drag_to() {
     xdotool mousemove $((100 + i * (x - 100) / 30)) $((100 + i * (y - 100) / 30))
     sleep 0.03
   done
-  answered() { (($(reported 'answer:.*') > seen)); }
-  for i in 0 1; do
-    seen=$(reported 'answer:.*')
-    xdotool mousemove $((x + i)) "$y"
-    wait_for "the page to answer the drag" 20 answered || break
-    ((i == 0)) || answer=$(grep -x 'answer:.*' "$drags" | tail -1 | cut -d: -f2)
+  seen=$(reported 'answer:.*')
+  for i in $(seq 0 199); do
+    xdotool mousemove $((x + i % 2)) "$y"
+    sleep 0.1
+    (($(reported 'answer:.*') - seen >= 4)) || continue
+    last=$(grep -x 'answer:.*' "$drags" | tail -3 | cut -d: -f2 | sort -u)
+    [[ $last == *$'\n'* ]] || { answer=$last; break; }
   done
   xdotool mouseup 1
   ended() { (($(reported 'dropped|refused') > ends)); }
