@@ -6,18 +6,8 @@ import { csvToCredentials, isDivivBackup } from "./import-model";
 import { lockDiviv } from "../unlock/lock";
 import { notify } from "../page/notify";
 import { keepPreviousVaultEntry } from "../vault/kept-records";
-import { canaryOpensUnder, openCredentialList, writeRecordsOrRestore, type StorageRecords } from "../vault/pin-records";
-import {
-  CANARY_KEY,
-  LEGACY_LIST_KEY,
-  LIST_KEY,
-  newCredentialId,
-  RECOVERY_KEY,
-  state,
-  trySaveDiviv,
-  type DivivBackup,
-  type StagedImport,
-} from "../vault/store";
+import { canaryOpensUnder, openCredentialList, withLegacyCopy, writeRecordsOrRestore } from "../vault/pin-records";
+import { CANARY_KEY, LIST_KEY, newCredentialId, RECOVERY_KEY, state, trySaveDiviv, type DivivBackup, type StagedImport } from "../vault/store";
 import { refreshWorkspace } from "../workspace/workspace";
 
 const INVALID_BACKUP_MESSAGE = "The JSON file does not contain a valid backup format.";
@@ -122,11 +112,10 @@ async function applyBackup(backup: DivivBackup): Promise<void> {
   // Locked while the backup was checked: the import went with the session's dialog.
   if (!state.isAuthenticated) return;
   if (samePin && !checked) return fail(INVALID_BACKUP_MESSAGE);
-  const records: StorageRecords = [
+  const records = withLegacyCopy([
     [CANARY_KEY, JSON.stringify(backup.canary)],
     [LIST_KEY, JSON.stringify(backup.database)],
-    [LEGACY_LIST_KEY, JSON.stringify(backup.database)],
-  ];
+  ]);
   // Checked only while the vault is still under the PIN the backup was checked against.
   if (checked && state.currentPIN === pin) writeRecordsOrRestore(records);
   else writeRecordsOrRestore([keepPreviousVaultEntry(), ...records, [RECOVERY_KEY, null]]);

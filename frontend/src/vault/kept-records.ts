@@ -1,7 +1,7 @@
 // Records kept aside rather than overwritten unread: a list that first-run setup could not
 // open, and the vault that a backup under another PIN replaced, until the backup has opened.
-import { storedListText, writeRecordsOrRestore, type StorageRecords } from "./pin-records";
-import { CANARY_KEY, LEGACY_CANARY_KEY, LEGACY_LIST_KEY, LIST_KEY, RECOVERY_KEY, storedText } from "./store";
+import { storedListText, withLegacyCopy, writeRecordsOrRestore, type StorageRecords } from "./pin-records";
+import { CANARY_KEY, LEGACY_CANARY_KEY, LIST_KEY, RECOVERY_KEY, storedText } from "./store";
 
 const KEPT_PREFIX = "selvaris_kept_";
 /** The replaced vault's canary, list and recovery record, as one JSON record. */
@@ -70,13 +70,14 @@ export function previousVault(): VaultTexts | null {
 
 /** Puts the replaced vault back in place of the backup, legacy list copy included, as one change. */
 export function putBackPreviousVault(previous: VaultTexts): void {
-  writeRecordsOrRestore([
-    [CANARY_KEY, previous.canary],
-    [LIST_KEY, previous.list],
-    [LEGACY_LIST_KEY, previous.list],
-    [RECOVERY_KEY, previous.recovery],
-    [PREVIOUS_VAULT_KEY, null],
-  ]);
+  writeRecordsOrRestore(
+    withLegacyCopy([
+      [CANARY_KEY, previous.canary],
+      [LIST_KEY, previous.list],
+      [RECOVERY_KEY, previous.recovery],
+      [PREVIOUS_VAULT_KEY, null],
+    ]),
+  );
 }
 
 /** The restored vault has opened: what it replaced is no longer needed. */

@@ -94,7 +94,7 @@ export function storedText(key: string): string | null {
 }
 
 /** Whether a write was refused for lack of room, in the forms the engines report it. */
-export function isQuotaError(err: unknown): boolean {
+function isQuotaError(err: unknown): boolean {
   if (typeof err !== "object" || err === null) return false;
   const { name, code } = err as { name?: unknown; code?: unknown };
   return name === "QuotaExceededError" || name === "NS_ERROR_DOM_QUOTA_REACHED" || code === 22;
