@@ -1,6 +1,6 @@
 import { closeAbout, handleEscapeKey, openAbout, registerBackdropClose, type ClosableDialogs } from "./page/dialogs";
 import { refuseStrayDrop } from "./page/drops";
-import { closeKeyOfPinChange, confirmEmergencyKey, copyEmergencyKey } from "./unlock/emergency-dialog";
+import { closeRenewedKey, confirmEmergencyKey, copyEmergencyKey } from "./unlock/emergency-dialog";
 import { listenToCards } from "./workspace/cards";
 import { applyCredentialKind, closeEditor, deleteCredential, openEditor, saveCredential, toggleValueVisibility } from "./workspace/editor";
 import { els } from "./page/elements";
@@ -52,7 +52,7 @@ function onClick(el: HTMLElement | null, handler: (event: MouseEvent) => void): 
 export function registerHandlers(): void {
   const closable = closableDialogs();
   // What a lock closes, in this order; the key shown after a PIN change must not stay on screen.
-  closeOnLock(closeEditor, closePinChange, closeImport, closeKeyOfPinChange);
+  closeOnLock(closeEditor, closePinChange, closeImport, closeRenewedKey);
 
   // 1. Web links go to the user's browser; capture phase, so it sees every click first.
   document.addEventListener("click", handleLinkClick, true);

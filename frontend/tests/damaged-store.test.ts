@@ -98,11 +98,13 @@ describe("a damaged store at start-up", () => {
     expect(listIn(localStorage.getItem("selvaris_encrypted_db"), pin)).toEqual([...items, { id: "ov-new", type: "password", title: "New" }]);
   });
 
-  // With a canary the PIN is proven first; the list behind it is read, never written.
+  // With a canary the PIN is proven first; the list behind it is read, never written. Once the
+  // canary has taken the PIN, a list that does not open is damaged, whatever is wrong with it.
   it.each<[string, Record<string, string>, string[]]>([
-    ["a truncated list envelope", { ...vault.records, selvaris_encrypted_db: list.slice(0, list.length / 2) }, [WRONG_PIN]],
-    ["a list sealed under another PIN", { ...vault.records, selvaris_encrypted_db: sealed(JSON.stringify(ITEMS), "1111") }, [WRONG_PIN]],
-    ["a list whose ciphertext was changed", { ...vault.records, selvaris_encrypted_db: tampered(list) }, [WRONG_PIN]],
+    ["a truncated list envelope", { ...vault.records, selvaris_encrypted_db: list.slice(0, list.length / 2) }, [DAMAGED_LIST]],
+    ["a list sealed under another PIN", { ...vault.records, selvaris_encrypted_db: sealed(JSON.stringify(ITEMS), "1111") }, [DAMAGED_LIST]],
+    ["a list whose ciphertext was changed", { ...vault.records, selvaris_encrypted_db: tampered(list) }, [DAMAGED_LIST]],
+    ["a damaged list beside a damaged legacy copy", { ...vault.records, selvaris_encrypted_db: tampered(list), ov_encrypted_db: sealed("[1]") }, [DAMAGED_LIST]],
     ["a list of null", { ...vault.records, selvaris_encrypted_db: sealed("[null]") }, [DAMAGED_LIST]],
     ["a list of numbers", { ...vault.records, selvaris_encrypted_db: sealed("[1,2,3]") }, [DAMAGED_LIST]],
     ["a list of lists", { ...vault.records, selvaris_encrypted_db: sealed("[[]]") }, [DAMAGED_LIST]],
@@ -125,6 +127,53 @@ describe("a damaged store at start-up", () => {
     expect(isActive("login-screen") && !isActive("app-container")).toBe(true);
     expect(document.querySelectorAll(".pin-dot.filled, .pin-dot.error")).toHaveLength(0);
     expect(storeSnapshot()).toEqual(before);
+  });
+});
+
+describe("a damaged list beside an intact legacy copy", () => {
+  const { selvaris_encrypted_db: list } = vault.records as Record<string, string>;
+  const damaged: Array<[string, string]> = [
+    ["truncated", list.slice(0, list.length / 2)],
+    ["tampered with", tampered(list)],
+    ["sealed under another PIN", sealed(JSON.stringify(ITEMS), "1111")],
+    ["of non-records", sealed("[null]")],
+  ];
+  const reset = () => {
+    el("btn-forgot-pin").click();
+    setField("recovery-key-input", KEY);
+    setField("recovery-new-pin", "1357");
+    setField("recovery-confirm-pin", "1357");
+    el("btn-do-recover-pin").click();
+  };
+
+  it.each(damaged.flatMap(([name, text]) => [["unlock", name, text] as const, ["reset", name, text] as const]))(
+    "%s, a current list %s: the copy opens, and the next save writes both again",
+    async (flow, _name, text) => {
+      await bootPage({ storage: { ...vault.records, selvaris_encrypted_db: text, ov_encrypted_db: list } });
+      const { state, trySaveDiviv } = await store();
+      const toasts = watchToasts();
+      if (flow === "unlock") await enterPin(PIN);
+      else reset();
+      await until(() => state.isAuthenticated, "the vault to open");
+      expect(state.items).toEqual(ITEMS);
+      expect(toasts()).toEqual([flow === "unlock" ? "success: Access Granted" : "success: PIN reset successfully!"]);
+      const pin = flow === "unlock" ? PIN : "1357";
+      state.items.push({ id: "ov-2", type: "password", title: "Added" });
+      expect(await trySaveDiviv()).toBe(true);
+      for (const key of ["selvaris_encrypted_db", "ov_encrypted_db"]) expect(listIn(localStorage.getItem(key), pin)).toEqual(state.items);
+    },
+  );
+
+  it("the right key beside a list and copy that both fail: the damaged-list message, nothing written", async () => {
+    await bootPage({ storage: { ...vault.records, selvaris_encrypted_db: tampered(list), ov_encrypted_db: sealed("oops") } });
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const before = storeSnapshot();
+    const toasts = watchToasts();
+    reset();
+    await until(() => toasts().length > 0, "the message");
+    expect(toasts()).toEqual([DAMAGED_LIST]);
+    expect(storeSnapshot()).toEqual(before);
+    expect(isActive("recovery-modal")).toBe(true);
   });
 });
 
@@ -368,6 +417,13 @@ describe("a damaged backup", () => {
       expect(state.items).toEqual(BACKUP_ITEMS);
       expect(localStorage.getItem("selvaris_previous_vault")).toBeNull();
       expect(listIn(localStorage.getItem("ov_encrypted_db"), PIN)).toBeNull();
+      // The backup came without a recovery record: its PIN gets a new key, shown over the workspace.
+      expect(isActive("app-container") && isActive("emergency-key-modal")).toBe(true);
+      const key = el("display-emergency-key").textContent!;
+      expect(nodeOpen(localStorage.getItem("selvaris_recovery_enc")!, key)).toBe(BACKUP_PIN);
+      el("btn-confirm-emergency-key").click();
+      expect(isActive("emergency-key-modal")).toBe(false);
+      expect(toasts()).toEqual(shown);
     } else {
       // A wrong PIN for the backup changes nothing: the previous vault still waits aside.
       expect(JSON.parse(localStorage.getItem("selvaris_previous_vault")!).list).toBe(previous.selvaris_encrypted_db);

@@ -7,7 +7,18 @@ import { lockDiviv } from "../unlock/lock";
 import { notify } from "../page/notify";
 import { keepPreviousVaultEntry } from "../vault/kept-records";
 import { canaryOpensUnder, openCredentialList, withLegacyCopy, writeRecordsOrRestore } from "../vault/pin-records";
-import { CANARY_KEY, LIST_KEY, newCredentialId, RECOVERY_KEY, state, trySaveDiviv, type DivivBackup, type StagedImport } from "../vault/store";
+import {
+  CANARY_KEY,
+  endVaultSession,
+  LIST_KEY,
+  newCredentialId,
+  RECOVERY_KEY,
+  state,
+  trySaveDiviv,
+  type DivivBackup,
+  type StagedImport,
+} from "../vault/store";
+import { changeVault, currentSession } from "../vault/vault-changes";
 import { refreshWorkspace } from "../workspace/workspace";
 
 const INVALID_BACKUP_MESSAGE = "The JSON file does not contain a valid backup format.";
@@ -104,24 +115,29 @@ function readImportFile(file: File): void {
  * opened here: the replaced vault is kept aside until the backup's first unlock shows it
  * opens (see the unlock), and the recovery record, which could never open it, goes. The
  * legacy list copy follows the backup's list. A refused write puts back what was replaced.
+ * The import is one turn among the vault's changes; what the session asks after it is not
+ * stored, since the vault it was made in is gone.
  */
-async function applyBackup(backup: DivivBackup): Promise<void> {
-  const pin = state.currentPIN;
-  const samePin = await canaryOpensUnder(backup.canary, pin);
-  const checked = samePin && (await openCredentialList(backup.database, pin)).kind === "opened";
-  // Locked while the backup was checked: the import went with the session's dialog.
-  if (!state.isAuthenticated) return;
-  if (samePin && !checked) return fail(INVALID_BACKUP_MESSAGE);
-  const records = withLegacyCopy([
-    [CANARY_KEY, JSON.stringify(backup.canary)],
-    [LIST_KEY, JSON.stringify(backup.database)],
-  ]);
-  // Checked only while the vault is still under the PIN the backup was checked against.
-  if (checked && state.currentPIN === pin) writeRecordsOrRestore(records);
-  else writeRecordsOrRestore([keepPreviousVaultEntry(), ...records, [RECOVERY_KEY, null]]);
-  notify("JSON backup imported successfully.", "success");
-  closeImport();
-  lockDiviv();
+function applyBackup(backup: DivivBackup): Promise<void> {
+  const asked = currentSession();
+  return changeVault(async () => {
+    const pin = state.currentPIN;
+    const samePin = asked === currentSession() && (await canaryOpensUnder(backup.canary, pin));
+    const checked = samePin && (await openCredentialList(backup.database, pin)).kind === "opened";
+    // Locked before or while the backup was checked: the import went with the session's dialog.
+    if (asked !== currentSession()) return;
+    if (samePin && !checked) return fail(INVALID_BACKUP_MESSAGE);
+    const records = withLegacyCopy([
+      [CANARY_KEY, JSON.stringify(backup.canary)],
+      [LIST_KEY, JSON.stringify(backup.database)],
+    ]);
+    if (checked) writeRecordsOrRestore(records);
+    else writeRecordsOrRestore([keepPreviousVaultEntry(), ...records, [RECOVERY_KEY, null]]);
+    endVaultSession("replaced");
+    notify("JSON backup imported successfully.", "success");
+    closeImport();
+    lockDiviv();
+  });
 }
 
 async function applyCsv(items: StagedImport & { type: "csv" }): Promise<void> {

@@ -2,8 +2,11 @@ import { els } from "../page/elements";
 import { notify } from "../page/notify";
 import { showWorkspace } from "./lock";
 
-/** Why the key is on screen: a new vault or a reset (workspace still to open), or a PIN change. */
-export type KeyOccasion = "unlock" | "pin-change";
+/**
+ * Why the key is on screen: a new vault or a reset, whose workspace opens on the confirm
+ * button, or a key renewed while the vault is open (a PIN change, a backup's first unlock).
+ */
+export type KeyOccasion = "unlock" | "renewal";
 
 let occasion: KeyOccasion = "unlock";
 
@@ -29,16 +32,16 @@ export async function copyEmergencyKey(): Promise<void> {
 /** The dialog's only way out. */
 export function confirmEmergencyKey(): void {
   els.emergencyKeyModal?.classList.remove("active");
-  // After a PIN change the workspace is already shown behind the dialog.
-  if (occasion === "pin-change") return;
+  // A renewed key is shown over the workspace.
+  if (occasion === "renewal") return;
   notify("Welcome to Selvaris Diviv!", "success");
   showWorkspace();
 }
 
 /**
- * The lock hides a key shown after a PIN change: the workspace was open behind it, so an
- * auto-lock must not leave the recovery key on the unlock screen for anyone to read.
+ * The lock hides a renewed key: the workspace was open behind it, so an auto-lock must not
+ * leave the recovery key on the unlock screen for anyone to read.
  */
-export function closeKeyOfPinChange(): void {
-  if (occasion === "pin-change") els.emergencyKeyModal?.classList.remove("active");
+export function closeRenewedKey(): void {
+  if (occasion === "renewal") els.emergencyKeyModal?.classList.remove("active");
 }

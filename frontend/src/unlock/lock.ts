@@ -2,7 +2,7 @@ import { clearCards } from "../workspace/cards";
 import { els } from "../page/elements";
 import { showLoginMode } from "./login";
 import { notify } from "../page/notify";
-import { state } from "../vault/store";
+import { endVaultSession, state } from "../vault/store";
 import { selectCategory } from "../workspace/workspace";
 import { setWorkspaceActive } from "../workspace/workspace-view";
 
@@ -34,6 +34,8 @@ export function showWorkspace(): void {
 }
 
 export function lockDiviv(): void {
+  // Changes still waiting for their turn are stored as the session leaves them.
+  endVaultSession("locked");
   state.isAuthenticated = false;
   state.currentPIN = "";
   state.items = [];

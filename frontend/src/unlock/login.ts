@@ -1,15 +1,16 @@
 // unlock/: the unlock screen and its flows — PIN entry, first run, unlock, recovery, PIN change,
 // the emergency-key dialog, lock and auto-lock. This module sets the screen's texts.
 import { els } from "../page/elements";
-import { CANARY_KEY, migrateLegacyKeys, state, storedText } from "../vault/store";
+import { migrateLegacyKeys, state, storedCanaryText } from "../vault/store";
 
 /**
- * Sets the unlock screen's texts and mode from the store as it is now: unlock
- * when a canary is stored, first-run setup otherwise. Does not switch screens.
+ * Sets the unlock screen's texts and mode from the store as it is now: unlock when a canary is
+ * stored under either key (a legacy vault whose copy found no room still opens), first-run
+ * setup otherwise. Does not switch screens.
  */
 export function showLoginMode(): void {
   migrateLegacyKeys();
-  if (storedText(CANARY_KEY) === null) return startPinSetup();
+  if (storedCanaryText() === null) return startPinSetup();
   state.isSettingUpPIN = false;
   els.loginTitle.textContent = "Enter Master PIN";
   els.loginSubtitle.textContent = "Enter your 4-digit PIN to decrypt your credentials.";

@@ -4,6 +4,7 @@ import { els } from "../page/elements";
 import { notify } from "../page/notify";
 import { FOUR_DIGITS, sealVaultRecords, withLegacyCopy, writeRecordsOrRestore } from "../vault/pin-records";
 import { state } from "../vault/store";
+import { changeVault, currentSession } from "../vault/vault-changes";
 
 const FOCUS_DELAY_MS = 250;
 
@@ -21,7 +22,9 @@ export function closePinChange(): void {
 /**
  * Re-seals the vault under a new PIN. The recovery record is renewed too, with a new key
  * shown to the user: one left holding the old PIN could never reset the vault again. The
- * legacy list copy follows, so the old PIN opens nothing afterwards.
+ * legacy list copy follows, so the old PIN opens nothing afterwards. The whole change, from
+ * its first sealing to the new PIN in the state, is one turn among the vault's changes: an
+ * edit saved meanwhile waits for it and is then stored under the new PIN.
  */
 export async function savePinChange(): Promise<void> {
   const pin = els.pinSetup1.value;
@@ -29,20 +32,22 @@ export async function savePinChange(): Promise<void> {
   if (!FOUR_DIGITS.test(pin) || !FOUR_DIGITS.test(confirmPin)) return notify("PIN must be exactly 4 digits.", "error");
   if (pin !== confirmPin) return notify("Los PINs ingresados no coinciden.", "error");
 
-  // The list as it is now: a lock during the sealing empties the state's list.
-  const listText = JSON.stringify(state.items);
-  try {
-    const key = newEmergencyKey();
-    const records = await sealVaultRecords(pin, listText, key);
-    // Locked meanwhile: the change was abandoned with the session, so nothing is written.
-    if (!state.isAuthenticated) return;
-    writeRecordsOrRestore(withLegacyCopy(records));
-    state.currentPIN = pin;
-    closePinChange();
-    notify("Security PIN modified successfully.", "success");
-    showEmergencyKey(key, "pin-change");
-  } catch (err) {
-    console.error("Changing the PIN failed:", err);
-    notify("Error updating PIN.", "error");
-  }
+  const asked = currentSession();
+  await changeVault(async () => {
+    try {
+      // Locked before or during the sealing: the change went with the session, nothing is written.
+      if (asked !== currentSession()) throw new Error("The vault was locked before the PIN change was stored");
+      const key = newEmergencyKey();
+      const records = await sealVaultRecords(pin, JSON.stringify(state.items), key);
+      if (asked !== currentSession()) throw new Error("The vault was locked while the PIN change was sealed");
+      writeRecordsOrRestore(withLegacyCopy(records));
+      state.currentPIN = pin;
+      closePinChange();
+      notify("Security PIN modified successfully.", "success");
+      showEmergencyKey(key, "renewal");
+    } catch (err) {
+      console.error("Changing the PIN failed:", err);
+      notify("Error updating PIN.", "error");
+    }
+  });
 }

@@ -5,8 +5,8 @@ import { showWorkspace } from "./lock";
 import { clearPinEntry, renderPinDots, showLoginMode, startPinSetup } from "./login";
 import { notify } from "../page/notify";
 import {
-  dropPreviousVault,
   keepAsideEntries,
+  keepRestoredVault,
   previousVault,
   putBackPreviousVault,
   type UnreadRecords,
@@ -14,31 +14,34 @@ import {
 } from "../vault/kept-records";
 import {
   canaryOpensUnder,
+  DAMAGED_LIST_MESSAGE,
   readSealedList,
   readStoredList,
+  RefusedWrite,
   sealVaultRecords,
   writeRecordsOrRestore,
   type StorageRecords,
 } from "../vault/pin-records";
-import { openEnvelope } from "../vault/sealing";
+import { envelopeToText, openEnvelope, sealText } from "../vault/sealing";
 import {
   CANARY_KEY,
   CheckText,
-  LEGACY_CANARY_KEY,
   LEGACY_LIST_KEY,
   LegacyCheckText,
   LIST_KEY,
   RECOVERY_KEY,
+  SAVE_FAILED_MESSAGE,
   state,
+  storedCanaryText,
   storedText,
   type Credential,
 } from "../vault/store";
+import { changeVault } from "../vault/vault-changes";
 
 const PIN_LENGTH = 4;
 const ATTEMPT_DELAY_MS = 150;
 const WRONG_PIN_MS = 400;
 
-const DAMAGED_LIST_MESSAGE = "The stored credential list is damaged. It was left as it is.";
 const DAMAGED_BACKUP_MESSAGE = "The imported backup is damaged. Your previous vault was put back.";
 const BACKUP_NOT_OPENED_MESSAGE = "The imported backup was not opened with this PIN. Your previous vault was put back.";
 
@@ -74,7 +77,7 @@ export function erasePinDigit(): void {
 }
 
 async function completePinEntry(pin: string): Promise<void> {
-  if (!state.isSettingUpPIN) return unlock(pin);
+  if (!state.isSettingUpPIN) return changeVault(() => unlock(pin));
   if (state.pinSetupStep === 1) {
     state.tempPIN = pin;
     state.pinSetupStep = 2;
@@ -82,7 +85,7 @@ async function completePinEntry(pin: string): Promise<void> {
     els.loginSubtitle.textContent = "Enter the same 4-digit PIN to confirm.";
     clearPinEntry();
   } else if (pin === state.tempPIN) {
-    await createVault(pin);
+    await changeVault(() => createVault(pin));
   } else {
     notify("PINs do not match. Please start over.", "error");
     startPinSetup();
@@ -139,27 +142,33 @@ async function existingList(pin: string): Promise<{ items: Credential[]; kept: S
 async function unlock(pin: string): Promise<void> {
   try {
     const previous = previousVault();
-    if (previous && !(await settleRestoredBackup(pin, previous))) return;
-    const canaryText = storedText(CANARY_KEY) ?? storedText(LEGACY_CANARY_KEY);
+    const settled = previous ? await settleRestoredBackup(pin, previous) : { goOn: true, renewedKey: null };
+    if (!settled.goOn) return;
+    const canaryText = storedCanaryText();
     if (canaryText === null) throw new Error("No canary found");
     const opened = await openEnvelope(JSON.parse(canaryText), pin);
     if (opened !== CheckText && opened !== LegacyCheckText) {
       showWrongPin();
       return;
     }
+    // An earlier attempt has opened the vault: reading the list again would drop what was
+    // changed since.
+    if (state.isAuthenticated) return;
     state.currentPIN = pin;
     const reading = await readStoredList(pin);
-    if (reading.kind === "unopened") throw reading.error;
-    // The PIN is right, so the list itself is damaged. It stays as it is and the vault stays
-    // locked: a list the views and saves cannot work with would never be stored again.
-    if (reading.kind === "damaged") return showFailedAttempt(DAMAGED_LIST_MESSAGE);
+    // The PIN is right, so the list itself is damaged, and so is its copy. It stays as it is
+    // and the vault stays locked: a list the views and saves cannot work with would never be
+    // stored again.
+    if (reading.kind !== "opened") return showFailedAttempt(DAMAGED_LIST_MESSAGE);
     state.items = reading.items;
     state.isAuthenticated = true;
     notify("Access Granted", "success");
     showWorkspace();
+    if (settled.renewedKey !== null) showEmergencyKey(settled.renewedKey, "renewal");
   } catch (err) {
     console.error("Unlocking failed:", err);
-    showWrongPin();
+    if (err instanceof RefusedWrite) showFailedAttempt(SAVE_FAILED_MESSAGE);
+    else showWrongPin();
   }
 }
 
@@ -167,24 +176,27 @@ async function unlock(pin: string): Promise<void> {
  * The first unlock after a backup under another PIN replaced the vault, which is kept aside
  * until then. The backup's PIN, which opens its canary but not its list, finds it damaged;
  * the replaced vault's PIN finds a backup that did not open with it. Either way the previous
- * vault comes back. True when the unlock goes on, on whichever vault is now in place.
+ * vault comes back. A backup that opens came without a recovery record (the replaced one held
+ * another PIN), so its PIN gets a new emergency key, to be shown once the vault is open.
+ * `goOn` when the unlock goes on, on whichever vault is now in place.
  */
-async function settleRestoredBackup(pin: string, previous: VaultTexts): Promise<boolean> {
+async function settleRestoredBackup(pin: string, previous: VaultTexts): Promise<{ goOn: boolean; renewedKey: string | null }> {
   if (await canaryTextOpensUnder(storedText(CANARY_KEY), pin)) {
     if ((await readStoredList(pin)).kind === "opened") {
-      dropPreviousVault();
-      return true;
+      const key = newEmergencyKey();
+      keepRestoredVault(envelopeToText(await sealText(pin, key)));
+      return { goOn: true, renewedKey: key };
     }
     putBackPreviousVault(previous);
     notify(DAMAGED_BACKUP_MESSAGE, "error");
     showLoginMode();
-    return false;
+    return { goOn: false, renewedKey: null };
   }
   if (await canaryTextOpensUnder(previous.canary, pin)) {
     putBackPreviousVault(previous);
     notify(BACKUP_NOT_OPENED_MESSAGE, "info");
   }
-  return true;
+  return { goOn: true, renewedKey: null };
 }
 
 async function canaryTextOpensUnder(text: string | null, pin: string): Promise<boolean> {

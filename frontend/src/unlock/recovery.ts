@@ -2,9 +2,18 @@ import { showEmergencyKey } from "./emergency-dialog";
 import { newEmergencyKey, normaliseTypedKey } from "../vault/emergency-key";
 import { els } from "../page/elements";
 import { notify } from "../page/notify";
-import { FOUR_DIGITS, openStoredList, sealVaultRecords, withLegacyCopy, writeRecordsOrRestore } from "../vault/pin-records";
+import {
+  DAMAGED_LIST_MESSAGE,
+  FOUR_DIGITS,
+  readStoredList,
+  RefusedWrite,
+  sealVaultRecords,
+  withLegacyCopy,
+  writeRecordsOrRestore,
+} from "../vault/pin-records";
 import { openEnvelope } from "../vault/sealing";
-import { RECOVERY_KEY, state, storedText } from "../vault/store";
+import { RECOVERY_KEY, SAVE_FAILED_MESSAGE, state, storedText } from "../vault/store";
+import { changeVault } from "../vault/vault-changes";
 
 export function openRecovery(): void {
   for (const field of [els.recoveryKeyInput, els.recoveryNewPin, els.recoveryConfirmPin]) {
@@ -20,7 +29,8 @@ export function closeRecovery(): void {
 /**
  * Replaces a forgotten PIN: the recovery record gives the old PIN, which opens the list;
  * everything is sealed under the new PIN and a new key before the first write. The legacy
- * list copy follows the new list, so the forgotten PIN opens nothing afterwards.
+ * list copy follows the new list, so the forgotten PIN opens nothing afterwards. The reset is
+ * one turn among the vault's changes, so it reads the list a save still in flight has stored.
  */
 export async function resetPinWithKey(): Promise<void> {
   const key = normaliseTypedKey(els.recoveryKeyInput?.value ?? "");
@@ -29,22 +39,27 @@ export async function resetPinWithKey(): Promise<void> {
   if (key === "") return notify("Enter your Emergency Key.", "error");
   if (!FOUR_DIGITS.test(newPin)) return notify("The new PIN must be 4 numeric digits.", "error");
   if (confirmPin !== newPin) return notify("New PINs do not match.", "error");
-  const recoveryText = storedText(RECOVERY_KEY);
-  if (recoveryText === null) return notify("No recovery information found.", "error");
+  await changeVault(() => resetPin(key, newPin));
+}
 
+async function resetPin(key: string, newPin: string): Promise<void> {
   try {
+    const recoveryText = storedText(RECOVERY_KEY);
+    if (recoveryText === null) return notify("No recovery information found.", "error");
     const oldPin = await openEnvelope(JSON.parse(recoveryText), key);
-    const items = await openStoredList(oldPin);
+    const reading = await readStoredList(oldPin);
+    // The key is right, so a list that does not open under the PIN it gave is damaged.
+    if (reading.kind !== "opened") return notify(DAMAGED_LIST_MESSAGE, "error");
     const nextKey = newEmergencyKey();
-    writeRecordsOrRestore(withLegacyCopy(await sealVaultRecords(newPin, JSON.stringify(items), nextKey)));
+    writeRecordsOrRestore(withLegacyCopy(await sealVaultRecords(newPin, JSON.stringify(reading.items), nextKey)));
     state.currentPIN = newPin;
-    state.items = items;
+    state.items = reading.items;
     state.isAuthenticated = true;
     closeRecovery();
     notify("PIN reset successfully!", "success");
     showEmergencyKey(nextKey, "unlock");
   } catch (err) {
     console.error("Resetting the PIN failed:", err);
-    notify("Invalid emergency recovery key.", "error");
+    notify(err instanceof RefusedWrite ? SAVE_FAILED_MESSAGE : "Invalid emergency recovery key.", "error");
   }
 }

@@ -1,7 +1,7 @@
 // Records kept aside rather than overwritten unread: a list that first-run setup could not
 // open, and the vault that a backup under another PIN replaced, until the backup has opened.
 import { storedListText, withLegacyCopy, writeRecordsOrRestore, type StorageRecords } from "./pin-records";
-import { CANARY_KEY, LEGACY_CANARY_KEY, LIST_KEY, RECOVERY_KEY, storedText } from "./store";
+import { CANARY_KEY, LIST_KEY, RECOVERY_KEY, storedCanaryText, storedText } from "./store";
 
 const KEPT_PREFIX = "selvaris_kept_";
 /** The replaced vault's canary, list and recovery record, as one JSON record. */
@@ -40,7 +40,7 @@ export interface VaultTexts {
 /** The open vault as stored now, read the way unlock reads it (current keys, else legacy). */
 function storedVault(): VaultTexts {
   return {
-    canary: storedText(CANARY_KEY) ?? storedText(LEGACY_CANARY_KEY),
+    canary: storedCanaryText(),
     list: storedListText(),
     recovery: storedText(RECOVERY_KEY),
   };
@@ -80,7 +80,14 @@ export function putBackPreviousVault(previous: VaultTexts): void {
   );
 }
 
-/** The restored vault has opened: what it replaced is no longer needed. */
-export function dropPreviousVault(): void {
-  localStorage.removeItem(PREVIOUS_VAULT_KEY);
+/**
+ * The restored vault has opened: what it replaced is no longer needed, and the recovery record
+ * sealed under the backup's PIN takes its place. The kept vault goes first, so a full store
+ * has the room.
+ */
+export function keepRestoredVault(recovery: string): void {
+  writeRecordsOrRestore([
+    [PREVIOUS_VAULT_KEY, null],
+    [RECOVERY_KEY, recovery],
+  ]);
 }

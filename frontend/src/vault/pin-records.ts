@@ -11,6 +11,9 @@ import {
   type Credential,
 } from "./store";
 
+/** A list that the right PIN (or emergency key) could not open to records; it is left as it is. */
+export const DAMAGED_LIST_MESSAGE = "The stored credential list is damaged. It was left as it is.";
+
 /** A PIN as the dialogs accept it: exactly four ASCII digits. */
 export const FOUR_DIGITS = /^[0-9]{4}$/;
 
@@ -96,23 +99,33 @@ export function storedListText(): string | null {
   return storedText(LIST_KEY) ?? storedText(LEGACY_LIST_KEY);
 }
 
-/** The stored credential list under the PIN, as unlock reads it. */
-export function readStoredList(pin: string): Promise<ListReading> {
-  return readSealedList(storedListText(), pin);
+/**
+ * The stored credential list under the PIN, as unlock and reset read it: the current list, or,
+ * when that does not open to records, the legacy copy beside it. A damaged current list so
+ * never hides an intact copy; the next save writes both keys again.
+ */
+export async function readStoredList(pin: string): Promise<ListReading> {
+  const current = storedText(LIST_KEY);
+  const reading = await readSealedList(storedListText(), pin);
+  const legacy = storedText(LEGACY_LIST_KEY);
+  if (reading.kind === "opened" || current === null || legacy === null || legacy === current) return reading;
+  const copy = await readSealedList(legacy, pin);
+  return copy.kind === "opened" ? copy : reading;
 }
 
-/** The stored credential list opened under the PIN; anything but a list of records throws. */
-export async function openStoredList(pin: string): Promise<Credential[]> {
-  const reading = await readStoredList(pin);
-  if (reading.kind === "opened") return reading.items;
-  throw reading.kind === "unopened" ? reading.error : new Error("The stored list is not a list of records");
+/** The store refused a write; what was replaced before it has been put back. */
+export class RefusedWrite extends Error {
+  constructor(readonly refusal: unknown) {
+    super("The store refused a write", { cause: refusal });
+    this.name = "RefusedWrite";
+  }
 }
 
 /**
  * Writes several storage keys as one change: when the store refuses a later write (full
  * storage), the keys already replaced get their previous texts back before the error goes
- * on, so the store never holds records sealed under two different PINs. The legacy list copy
- * alone gives way to a lack of room, as on every save.
+ * on, as a RefusedWrite, so the store never holds records sealed under two different PINs.
+ * The legacy list copy alone gives way to a lack of room, as on every save.
  */
 export function writeRecordsOrRestore(entries: StorageRecords): void {
   const previous = entries.map(([key]) => [key, localStorage.getItem(key)] as const);
@@ -129,6 +142,6 @@ export function writeRecordsOrRestore(entries: StorageRecords): void {
     // Free every new text first: the old ones fitted together, so putting them back cannot overflow.
     for (const [key] of replaced) localStorage.removeItem(key);
     for (const [key, text] of replaced) if (text !== null) localStorage.setItem(key, text);
-    throw err;
+    throw new RefusedWrite(err);
   }
 }

@@ -4,6 +4,7 @@
 // The page's state record and the vault's records in local storage.
 import { notify } from "../page/notify";
 import { envelopeToText, sealText, type EncryptedEnvelope } from "./sealing";
+import { changeVault, currentSession, endSession, type StandingVault, type VaultSession } from "./vault-changes";
 
 export const CANARY_KEY = "selvaris_canary";
 export const LIST_KEY = "selvaris_encrypted_db";
@@ -18,7 +19,7 @@ export const CheckText = "SELVARIS_DIVIV_OK";
 /** What canaries of older vaults open to; accepted by unlock, never sealed. */
 export const LegacyCheckText = "DIVIV_LEGACY";
 
-const SAVE_FAILED_MESSAGE = "Error saving credentials to local storage.";
+export const SAVE_FAILED_MESSAGE = "Error saving credentials to local storage.";
 
 export type CredentialType = "password" | "database" | "apikey";
 export type FilterCategory = "all" | CredentialType | "health";
@@ -93,6 +94,11 @@ export function storedText(key: string): string | null {
   return text ? text : null;
 }
 
+/** The stored canary: the current key, else the legacy one a migration has not copied yet. */
+export function storedCanaryText(): string | null {
+  return storedText(CANARY_KEY) ?? storedText(LEGACY_CANARY_KEY);
+}
+
 /** Whether a write was refused for lack of room, in the forms the engines report it. */
 function isQuotaError(err: unknown): boolean {
   if (typeof err !== "object" || err === null) return false;
@@ -139,8 +145,9 @@ export function writeLegacyCopy(text: string): void {
 }
 
 /**
- * Seals the list under the PIN and stores it. Does nothing while locked. The list and PIN are
- * taken at the call; later changes belong to later saves. Never rejects.
+ * Seals the list under the PIN and stores it. Does nothing while locked. Saves take their turn
+ * among the vault's changes and seal the list and PIN as they stand when their turn comes.
+ * Never rejects.
  */
 export async function saveDiviv(): Promise<void> {
   await trySaveDiviv();
@@ -148,17 +155,39 @@ export async function saveDiviv(): Promise<void> {
 
 /**
  * saveDiviv for callers that must know the outcome: true once the list is stored, false when
- * locked (nothing written, nothing shown) or when the save failed (already reported).
+ * locked (nothing written, nothing shown) or when the save failed (already reported). A save
+ * asked while another of the same session still waits for its turn joins it: that one will
+ * seal the list as it stands then, this change included.
  */
-export async function trySaveDiviv(): Promise<boolean> {
-  if (!state.isAuthenticated || !state.currentPIN) return false;
+export function trySaveDiviv(): Promise<boolean> {
+  if (!state.isAuthenticated || !state.currentPIN) return Promise.resolve(false);
+  const asked = currentSession();
+  if (asked.waitingSave && !asked.waitingSave.started) return asked.waitingSave.outcome;
+  const ticket = { started: false, outcome: Promise.resolve(false) };
+  ticket.outcome = changeVault(() => {
+    ticket.started = true;
+    return storeList(asked);
+  });
+  if (!ticket.started) asked.waitingSave = ticket;
+  return ticket.outcome;
+}
+
+/** The list and PIN of the session as they stand: live while it is open, else what its lock left. */
+function standingVault(asked: VaultSession): StandingVault | null {
+  if (asked === currentSession()) return state.isAuthenticated && state.currentPIN ? openVaultNow() : null;
+  return asked.left;
+}
+
+function openVaultNow(): StandingVault {
+  return { pin: state.currentPIN, listText: JSON.stringify(state.items) };
+}
+
+async function storeList(asked: VaultSession): Promise<boolean> {
   try {
-    const listText = JSON.stringify(state.items);
-    const pin = state.currentPIN;
-    const envelope = await sealText(listText, pin);
-    // A PIN change that finished meanwhile stored the whole list under the new PIN; this one,
-    // under the old PIN, would leave a list the canary's PIN can no longer open.
-    if (state.currentPIN && state.currentPIN !== pin) return true;
+    const standing = standingVault(asked);
+    // A backup replaced the vault after this save was asked: the change is not stored.
+    if (standing === null) throw new Error("The vault this change was made in has been replaced");
+    const envelope = await sealText(standing.listText, standing.pin);
     writeSealedList(envelopeToText(envelope));
     return true;
   } catch (err) {
@@ -166,6 +195,14 @@ export async function trySaveDiviv(): Promise<boolean> {
     notify(SAVE_FAILED_MESSAGE, "error");
     return false;
   }
+}
+
+/**
+ * Ends the open vault's session, before a lock empties the state (the changes still waiting
+ * are stored as the session left them), or once a backup has replaced the vault.
+ */
+export function endVaultSession(how: "locked" | "replaced"): void {
+  endSession(how, openVaultNow);
 }
 
 /**

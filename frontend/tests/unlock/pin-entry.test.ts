@@ -208,21 +208,6 @@ describe("unlock", () => {
     expect(state.items).toEqual(items);
   });
 
-  it.each<[string, string]>([
-    ["does not open under the PIN", JSON.stringify(nodeSeal("[]", "9999"))],
-  ])("with a good canary but a list that %s gives the wrong-PIN feedback", async (_name, list) => {
-    await bootPage({ storage: { ...vault.records, selvaris_encrypted_db: list } });
-    const { state } = await store();
-    const errors = vi.spyOn(console, "error").mockImplementation(() => {});
-    const toasts = watchToasts();
-    await enterPin("2580");
-    await until(() => toasts().length > 0, "the feedback");
-    expect(toasts()).toEqual(["error: Incorrect PIN. Intenta of nuevo."]);
-    expect(errors).toHaveBeenCalled();
-    expect(state).toMatchObject({ isAuthenticated: false, items: [], currentPIN: "2580" });
-    expect(isActive("login-screen")).toBe(true);
-  });
-
   it("keys typed into the recovery dialog never reach the PIN entry behind it", async () => {
     await bootPage({ storage: vault.records });
     const { state } = await store();

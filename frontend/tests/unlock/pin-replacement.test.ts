@@ -9,7 +9,6 @@ import {
   nodeVault,
   refuseWrite,
   setField,
-  settle,
   storeSnapshot,
   until,
   useFakeClock,
@@ -43,7 +42,8 @@ describe("PIN reset with the emergency key", () => {
     ["no recovery record", { selvaris_canary: vault.records.selvaris_canary! }, [KEY, "1234", "1234"], "No recovery information found."],
     ["a wrong key", vault.records, ["SELV-AAAA-AAAA-AAAA-AAAA", "1234", "1234"], "Invalid emergency recovery key."],
     ["a recovery record that is not JSON", { ...vault.records, selvaris_recovery_enc: "{oops" }, [KEY, "1234", "1234"], "Invalid emergency recovery key."],
-    ["a list sealed under another PIN", { ...vault.records, selvaris_encrypted_db: JSON.stringify(nodeSeal("[]", "1111")) }, [KEY, "1234", "1234"], "Invalid emergency recovery key."],
+    // The key is right: the list that its PIN does not open is damaged.
+    ["a list sealed under another PIN", { ...vault.records, selvaris_encrypted_db: JSON.stringify(nodeSeal("[]", "1111")) }, [KEY, "1234", "1234"], "The stored credential list is damaged. It was left as it is."],
   ])("%s: one message, nothing changed", async (_name, storage, fields, message) => {
     await bootPage({ storage });
     const { state } = await store();
@@ -201,7 +201,7 @@ describe("PIN change", () => {
     expect(isActive("emergency-key-modal")).toBe(false);
   });
 
-  it("writes nothing when the vault locks while it is sealing", async () => {
+  it("writes nothing when the vault locks while it is sealing, and says the PIN did not change", async () => {
     const state = await openVault();
     const before = storeSnapshot();
     const toasts = watchToasts();
@@ -209,11 +209,11 @@ describe("PIN change", () => {
     fillPinChange("1357", "1357");
     el("pin-setup-btn-save").click();
     el("btn-lock").click();
-    await until(() => sealings() === 3, "the three sealings");
-    await settle();
+    await until(() => toasts().length === 2, "the change's end");
+    expect(sealings()).toBe(3);
     expect(storeSnapshot()).toEqual(before);
     expect(state.currentPIN).toBe("");
-    expect(toasts()).toEqual(["info: Session locked for security."]);
+    expect(toasts()).toEqual(["info: Session locked for security.", "error: Error updating PIN."]);
   });
 });
 
@@ -255,7 +255,7 @@ describe("a write refused part-way", () => {
     await bootPage({ storage });
     const { state } = await store();
     fillRecovery(KEY, "1357", "1357");
-    return { state, save: "btn-do-recover-pin", dialog: "recovery-modal", message: "Invalid emergency recovery key.", pin: "", open: false };
+    return { state, save: "btn-do-recover-pin", dialog: "recovery-modal", message: "Error saving credentials to local storage.", pin: "", open: false };
   }
 
   it.each([

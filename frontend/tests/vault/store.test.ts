@@ -183,16 +183,6 @@ describe("saveDiviv", () => {
     expect(nodeOpen(store.getItem(LIST_KEY)!, PIN)).toBe(itemsJson);
   });
 
-  it("never writes a list sealed under a PIN that was changed while it sealed", async () => {
-    unlock([...items]);
-    store.setItem(LIST_KEY, "under the new PIN");
-    const pending = trySaveDiviv();
-    state.currentPIN = "9999"; // a PIN change stored the list under its new PIN meanwhile
-    expect(await pending).toBe(true);
-    expect(store.getItem(LIST_KEY)).toBe("under the new PIN");
-    expect(notify).not.toHaveBeenCalled();
-  });
-
   it.each<[string, (s: QuotaStorage) => void, Record<string, string>]>([
     [
       "sealing fails",
