@@ -7,8 +7,10 @@ import { bootPage, showOpenVault } from "./support/page";
 import {
   el,
   enterPin,
+  importFile,
   isActive,
   nodeVault,
+  refuseWrite,
   setField,
   settle,
   storeSnapshot,
@@ -201,12 +203,9 @@ describe("a full store", () => {
   function fill(fields: Record<string, string>): void {
     for (const [id, value] of Object.entries(fields)) setField(id, value);
   }
-  const importFile = (file: File) => {
+  const importOne = (file: File) => {
     el("btn-import").click();
-    const input = el<HTMLInputElement>("import-file-input");
-    Object.defineProperty(input, "files", { value: [file], configurable: true });
-    input.dispatchEvent(new Event("change"));
-    return until(() => !el<HTMLButtonElement>("import-btn-submit").disabled, "the file to be read").then(() => el("import-btn-submit").click());
+    return importFile(file);
   };
 
   const openFull = () => openFullVault();
@@ -237,7 +236,7 @@ describe("a full store", () => {
     [
       "importing a CSV file",
       openFull,
-      () => importFile(new File(["title,password\nGit,g1\n"], "v.csv", { type: "text/csv" })),
+      () => importOne(new File(["title,password\nGit,g1\n"], "v.csv", { type: "text/csv" })),
       [SAVE_FAILED],
       (items) => expect(items).toMatchObject([ITEMS[0]!, { title: "Git", value: "g1" }]),
     ],
@@ -246,7 +245,7 @@ describe("a full store", () => {
       openFull,
       () => {
         const backup = { canary: nodeSeal(CheckText, "1357"), database: nodeSeal("[]", "1357") };
-        return importFile(new File([JSON.stringify(backup)], "b.json", { type: "application/json" }));
+        return importOne(new File([JSON.stringify(backup)], "b.json", { type: "application/json" }));
       },
       ["error: Error processing import."],
       (items) => expect(items).toEqual(ITEMS),
@@ -312,6 +311,32 @@ describe("a full store", () => {
     expect(state.items).toEqual([]);
   });
 
+  it("a vault under the legacy keys alone, with no room for its copy, opens; the first save moves it", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    // Sealed, the list takes more than half of the store: a second copy of it cannot fit.
+    const big = [{ ...ITEMS[0]!, notes: "n".repeat(2_600_000) }];
+    const legacy = { ov_canary: sealed(CheckText), ov_encrypted_db: sealed(JSON.stringify(big)) };
+    await bootPage({ storage: legacy });
+    const { state } = await store();
+    expect(storeSnapshot()).toMatchObject(legacy);
+    expect(localStorage.getItem("selvaris_canary")).toBeNull();
+    expect(el("login-title-text").textContent).toBe("Enter Master PIN");
+
+    const toasts = watchToasts();
+    await enterPin(PIN);
+    await until(() => state.isAuthenticated, "the unlock");
+    expect(state.items).toEqual(big);
+    el("btn-add-item").click();
+    fill(added);
+    el("form-btn-save").click();
+    await until(() => toasts().includes("success: Credential saved successfully"), "the save");
+    expect(listIn(localStorage.getItem("selvaris_encrypted_db"), PIN)).toEqual(state.items);
+    expect(localStorage.getItem("ov_encrypted_db")).toBeNull();
+    // With the list moved, the next migration has room for the canary.
+    el("btn-lock").click();
+    expect(localStorage.getItem("selvaris_canary")).toBe(legacy.ov_canary);
+  });
+
   it("first run: nothing of the vault is left, and the page stays at first run", async () => {
     await bootPage();
     const { state } = await store();
@@ -346,11 +371,7 @@ describe("a damaged backup", () => {
 
   async function importBackup(backup: unknown): Promise<void> {
     el("btn-import").click();
-    const input = el<HTMLInputElement>("import-file-input");
-    Object.defineProperty(input, "files", { value: [new File([JSON.stringify(backup)], "b.json", { type: "application/json" })], configurable: true });
-    input.dispatchEvent(new Event("change"));
-    await until(() => !el<HTMLButtonElement>("import-btn-submit").disabled, "the file to be read");
-    el("import-btn-submit").click();
+    await importFile(new File([JSON.stringify(backup)], "b.json", { type: "application/json" }));
   }
 
   async function openVaultWithLegacyCopy() {
@@ -375,6 +396,24 @@ describe("a damaged backup", () => {
     expect(storeSnapshot()).toEqual(before);
     expect(state).toMatchObject({ isAuthenticated: true, items: ITEMS });
     expect(el("import-file-info").classList.contains("hidden")).toBe(true);
+  });
+
+  it("a put-back the store refuses says so, changes nothing, and the next attempt puts it back", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const state = await openVaultWithLegacyCopy();
+    await importBackup(good(BACKUP_PIN));
+    await until(() => !state.isAuthenticated, "the lock");
+    const before = storeSnapshot();
+    const toasts = watchToasts();
+    refuseWrite(1);
+    await enterPin(PIN);
+    await until(() => toasts().length > 0, "the refusal");
+    await vi.advanceTimersByTimeAsync(400);
+    expect(toasts()).toEqual(["error: Error saving credentials to local storage."]);
+    expect(storeSnapshot()).toEqual(before);
+    await enterPin(PIN);
+    await until(() => state.isAuthenticated, "the unlock");
+    expect(state.items).toEqual(ITEMS);
   });
 
   // Under another PIN it cannot be checked: the replaced vault waits aside for its first unlock.

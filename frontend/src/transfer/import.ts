@@ -124,8 +124,8 @@ function applyBackup(backup: DivivBackup): Promise<void> {
     const pin = state.currentPIN;
     const samePin = asked === currentSession() && (await canaryOpensUnder(backup.canary, pin));
     const checked = samePin && (await openCredentialList(backup.database, pin)).kind === "opened";
-    // Locked before or while the backup was checked: the import went with the session's dialog.
-    if (asked !== currentSession()) return;
+    // Locked before or while the backup was checked: the import went with the session.
+    if (asked !== currentSession()) throw new Error("The vault was locked before the backup was stored");
     if (samePin && !checked) return fail(INVALID_BACKUP_MESSAGE);
     const records = withLegacyCopy([
       [CANARY_KEY, JSON.stringify(backup.canary)],
@@ -161,8 +161,9 @@ export async function applyImport(): Promise<void> {
   } catch (err) {
     console.error("Applying the import failed:", err);
     notify("Error processing import.", "error");
-    // The backup's writes were undone, so it may be tried again; CSV items may already be in the list.
-    if (staged.type === "json") stage(staged);
+    // The backup's writes were undone, so it may be tried again while the vault is open; CSV
+    // items may already be in the list.
+    if (staged.type === "json" && state.isAuthenticated) stage(staged);
   }
 }
 

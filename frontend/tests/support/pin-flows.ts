@@ -1,7 +1,7 @@
 // Helpers for the PIN flows in jsdom: a fake clock that leaves Web Crypto's real I/O alone,
 // waiting on real time for derivations, key presses, and vaults sealed by Node.
 import { expect, vi } from "vitest";
-import { nodeSeal } from "./node-seal";
+import { nodeOpen, nodeSeal } from "./node-seal";
 
 const realSetTimeout = globalThis.setTimeout;
 
@@ -122,4 +122,50 @@ export function refuseWrite(n: number): { writes: () => number } {
 export function expectNoDots(): void {
   expect(filledDots()).toBe(0);
   expect(document.querySelectorAll(".pin-dot.error")).toHaveLength(0);
+}
+
+/** Picks a file in the open import dialog's chooser and presses start once it has been read. */
+export async function importFile(file: File): Promise<void> {
+  const input = el<HTMLInputElement>("import-file-input");
+  Object.defineProperty(input, "files", { value: [file], configurable: true });
+  input.dispatchEvent(new Event("change"));
+  await until(() => !el<HTMLButtonElement>("import-btn-submit").disabled, "the file to be read");
+  el("import-btn-submit").click();
+}
+
+/**
+ * Holds the next `count` key derivations (all of them by default) until the test lets them go,
+ * so a flow can be stopped at any of its derivations while another starts beside it; later
+ * ones run freely. Held ones go in the order they were asked.
+ */
+export function holdDerivations(count = Infinity): { held: () => number; releaseOne: () => void; releaseAll: () => void } {
+  const held: Array<() => void> = [];
+  let toHold = count;
+  const derive = crypto.subtle.deriveKey.bind(crypto.subtle);
+  vi.spyOn(crypto.subtle, "deriveKey").mockImplementation(async (...args) => {
+    if (toHold > 0) {
+      toHold--;
+      await new Promise<void>((go) => held.push(go));
+    }
+    return derive(...args);
+  });
+  return {
+    held: () => held.length,
+    releaseOne: () => held.shift()?.(),
+    releaseAll: () => {
+      toHold = 0;
+      for (const go of held.splice(0)) go();
+    },
+  };
+}
+
+/** The texts a sealed record opens to under each of the secrets; null where it does not open. */
+export function openedUnder(text: string | null, secrets: string[]): Array<string | null> {
+  return secrets.map((secret) => {
+    try {
+      return nodeOpen(text!, secret);
+    } catch {
+      return null;
+    }
+  });
 }

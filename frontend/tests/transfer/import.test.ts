@@ -272,7 +272,8 @@ describe("applying a sealed backup", () => {
     expect(isActive("login-screen")).toBe(true);
   });
 
-  it("writes nothing when the vault locks while the backup is checked", async () => {
+  it("writes nothing when the vault locks while the backup is checked, and says so", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
     chooseFile(jsonFile(samePinBackup));
     await staged();
     const before = storeSnapshot();
@@ -282,7 +283,8 @@ describe("applying a sealed backup", () => {
     const toasts = watchToasts();
     await applying;
     expect(storeSnapshot()).toEqual(before);
-    expect(toasts()).toEqual([]);
+    expect(toasts()).toEqual(["error: Error processing import."]);
+    expect(state.importedPayload).toBeUndefined();
   });
 
   it("puts the replaced canary back when the list cannot be written", async () => {

@@ -183,6 +183,20 @@ describe("saveDiviv", () => {
     expect(nodeOpen(store.getItem(LIST_KEY)!, PIN)).toBe(itemsJson);
   });
 
+  it("saves asked while one waits for its turn join it: the list as it stands then is stored once", async () => {
+    unlock([]);
+    const extra = (id: string): Credential => ({ id, type: "password", title: id });
+    const first = trySaveDiviv();
+    state.items.push(extra("a"));
+    const second = trySaveDiviv();
+    state.items.push(extra("b"));
+    const third = trySaveDiviv();
+    expect(third).toBe(second);
+    expect(await Promise.all([first, second, third])).toEqual([true, true, true]);
+    expect(store.log).toEqual([`set ${LIST_KEY}`, `set ${LEGACY_LIST_KEY}`, `set ${LIST_KEY}`, `set ${LEGACY_LIST_KEY}`]);
+    expect(JSON.parse(nodeOpen(store.getItem(LIST_KEY)!, PIN))).toEqual([extra("a"), extra("b")]);
+  });
+
   it.each<[string, (s: QuotaStorage) => void, Record<string, string>]>([
     [
       "sealing fails",
