@@ -4,7 +4,7 @@ import { CheckText } from "../src/vault/store";
 import { nodeOpen } from "../tests/support/node-seal";
 import { nodeVault } from "../tests/support/pin-flows";
 import { openPage } from "./support/browser";
-import { loginTitle, openStoredVault, toast } from "./support/vault";
+import { loginTitle, openStoredVault, toast, unlockStoredVault } from "./support/vault";
 
 const stored = (page: Page) => page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
 const isActive = (page: Page, id: string) => page.evaluate((i) => document.getElementById(i)!.classList.contains("active"), id);
@@ -142,6 +142,56 @@ describe("PIN flows in Chromium", () => {
     await page.fill("#pin-setup-2", "0852");
     await page.click("#pin-setup-btn-save");
     await expectVault(page, "0852", await shownKey(page), items);
+    expect(consoleErrors).toEqual([]);
+  });
+
+  it("an edit saved while a PIN change seals is stored under the new PIN", async () => {
+    const { page, baseUrl, consoleErrors } = await openPage();
+    const items = [{ id: "ov-1", type: "password", title: "Mail", value: "pw", username: "me" }];
+    await unlockStoredVault(page, baseUrl, nodeVault("2580", "SELV-AAAA-BBBB-CCCC-DDDD", items, CheckText));
+    // Every key derivation waits until the test lets them all go.
+    await page.evaluate(() => {
+      const subtle = crypto.subtle;
+      const derive = subtle.deriveKey.bind(subtle);
+      const held: Array<() => void> = [];
+      Object.assign(window, { heldDerivations: held });
+      subtle.deriveKey = ((...args: Parameters<SubtleCrypto["deriveKey"]>) =>
+        new Promise<CryptoKey>((go) => held.push(() => go(derive(...args))))) as SubtleCrypto["deriveKey"];
+    });
+    const heldCount = () => page.evaluate(() => (window as unknown as { heldDerivations: unknown[] }).heldDerivations.length);
+
+    await page.click("#btn-change-pin");
+    await page.waitForFunction(() => document.activeElement?.id === "pin-setup-1");
+    await page.fill("#pin-setup-1", "0852");
+    await page.fill("#pin-setup-2", "0852");
+    await page.click("#pin-setup-btn-save");
+    await expect.poll(heldCount).toBe(1);
+    await page.keyboard.press("Escape");
+    await page.click("#btn-add-item");
+    await page.waitForFunction(() => document.activeElement?.id === "form-title");
+    await page.fill("#form-title", "Added");
+    await page.fill("#form-username", "ana");
+    await page.fill("#form-value", "Added-pw-1");
+    await page.click("#form-btn-save");
+    await page.evaluate(() => {
+      delete (crypto.subtle as Partial<SubtleCrypto>).deriveKey;
+      for (const go of (window as unknown as { heldDerivations: Array<() => void> }).heldDerivations.splice(0)) go();
+    });
+
+    const key = await shownKey(page);
+    await toast(page, "success", "Credential saved successfully");
+    await toast(page, "success", "Security PIN modified successfully.");
+    const added = { title: "Added", value: "Added-pw-1", username: "ana" };
+    const records = await stored(page);
+    expect(records.ov_encrypted_db).toBe(records.selvaris_encrypted_db);
+    expect(JSON.parse(nodeOpen(records.selvaris_encrypted_db!, "0852"))).toMatchObject([items[0]!, added]);
+    expect(nodeOpen(records.selvaris_canary!, "0852")).toBe(CheckText);
+    expect(nodeOpen(records.selvaris_recovery_enc!, key)).toBe("0852");
+
+    await page.click("#btn-confirm-emergency-key");
+    await page.click("#btn-lock");
+    await page.keyboard.type("0852");
+    await page.locator("#credentials-grid .credential-card", { hasText: "Added" }).waitFor();
     expect(consoleErrors).toEqual([]);
   });
 });
