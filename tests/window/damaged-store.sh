@@ -2,7 +2,9 @@
 # A full store in the real window: the engine refuses every write that grows it past its
 # quota of 5 MiB characters (keys and values). A first run keeps nothing half-made and the page
 # stays at first run; an add, an edit and a theme toggle show only their error, never a success
-# notice, and store nothing. Usage: damaged-store.sh BUILD-DIR
+# notice, and store nothing. A vault kept under the legacy keys alone, too large for its copy to
+# fit, still opens with its PIN, and its first save stores it under the current key.
+# Usage: damaged-store.sh BUILD-DIR
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../xvfb-lib.sh"
@@ -123,5 +125,37 @@ fi
 close_window
 check "the stored list is the one stored before" test "$(stored_text "$data" selvaris_encrypted_db)" = "$list_before"
 check "the stored theme is the one stored before" test "$(stored_text "$data" selvaris_theme)" = dark
+
+# --- A vault under the legacy keys alone, its sealed list more than half the quota: the
+# start-up's copy of it finds no room, and the unlock screen still takes its PIN.
+data=$WORK/legacy
+start_window create-legacy "$app"
+close_window
+big_items=$(node -e 'process.stdout.write(JSON.stringify([{ ...JSON.parse(process.argv[1])[0], history: "h".repeat(2_200_000) }]))' "$items")
+store_put "$data" ov_canary "$(seal "$pin" "$(check_text)")"
+store_put "$data" ov_encrypted_db "$(seal "$pin" "$big_items")"
+start_window legacy "$app"
+check "the start-up's copy of the legacy list found no room" test -z "$(stored_hex "$data" selvaris_encrypted_db)"
+xdotool type --delay 80 "$pin"
+if wait_for "the workspace" 30 workspace_shown; then
+  pass "the PIN opens a legacy vault with no room for its copy"
+  wait_for "the unlock's notice to go" 15 no_notice || true
+  click "${add_button[@]}"
+  if wait_for "the editor's title field to take the focus" 15 focus_ring "$title_ring"; then
+    xdotool type --delay 80 "Banco"
+    click "${add_user[@]}" && xdotool type --delay 80 "ana"
+    click "${add_value[@]}" && xdotool type --delay 80 "b4nk-Pass!"
+    click "${add_save[@]}"
+    check "an add in the legacy vault is saved" wait_for "the add's notice" 30 notice_shown success
+  else
+    fail "the editor opens for an add in the legacy vault"
+  fi
+else
+  fail "the PIN opens a legacy vault with no room for its copy"
+fi
+close_window
+saved_titles=$(stored_text "$data" selvaris_encrypted_db | node "$LIB_DIR/window/open-envelope.mjs" "$pin" |
+  node -e 'console.log(JSON.parse(require("fs").readFileSync(0, "utf8")).map((i) => i.title).join(","))' 2>/dev/null || true)
+check "the current list holds the vault and the add (titles: $saved_titles)" test "$saved_titles" = "Correo Personal,Banco"
 
 finish "$name"
