@@ -95,12 +95,17 @@ save_refused() {
   wait_for "the notices to go" 15 no_notice || true
 }
 
-click "${add_button[@]}"
-if wait_for "the editor's title field to take the focus" 15 focus_ring "$title_ring"; then
+# add_credential: adds "Banco" through the editor; fails when the editor does not open.
+add_credential() {
+  click "${add_button[@]}"
+  wait_for "the editor's title field to take the focus" 15 focus_ring "$title_ring" || return 1
   xdotool type --delay 80 "Banco"
   click "${add_user[@]}" && xdotool type --delay 80 "ana"
   click "${add_value[@]}" && xdotool type --delay 80 "b4nk-Pass!"
   click "${add_save[@]}"
+}
+
+if add_credential; then
   save_refused "an add"
 else
   fail "the editor opens for an add"
@@ -140,12 +145,7 @@ xdotool type --delay 80 "$pin"
 if wait_for "the workspace" 30 workspace_shown; then
   pass "the PIN opens a legacy vault with no room for its copy"
   wait_for "the unlock's notice to go" 15 no_notice || true
-  click "${add_button[@]}"
-  if wait_for "the editor's title field to take the focus" 15 focus_ring "$title_ring"; then
-    xdotool type --delay 80 "Banco"
-    click "${add_user[@]}" && xdotool type --delay 80 "ana"
-    click "${add_value[@]}" && xdotool type --delay 80 "b4nk-Pass!"
-    click "${add_save[@]}"
+  if add_credential; then
     check "an add in the legacy vault is saved" wait_for "the add's notice" 30 notice_shown success
   else
     fail "the editor opens for an add in the legacy vault"
