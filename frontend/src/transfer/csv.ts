@@ -134,13 +134,22 @@ export function readCsv(text: string): string[][] {
     breaks.push(parts[i + 1] ?? "");
   }
   const records: string[][] = [];
+  // Once a quote has run open to the end, every later line is read on its own: each of them
+  // ended inside quotes when entered inside quotes, so any later quote left open at a line's
+  // end runs to the end as well, and looking for its close again would scan that tail once
+  // per line.
+  let openToEnd = false;
   let at = 0;
   while (at < lines.length) {
     if (lines[at]!.trim() === "") {
       at++;
       continue;
     }
-    const record = readRecord(lines, breaks, at, false) ?? readRecord(lines, breaks, at, true)!;
+    let record = openToEnd ? null : readRecord(lines, breaks, at, false);
+    if (record === null) {
+      openToEnd = true;
+      record = readRecord(lines, breaks, at, true)!;
+    }
     records.push(record.cells);
     at = record.next;
   }

@@ -62,16 +62,30 @@ describe("readCsv", () => {
     ["a line feed inside quotes", '"x\ny",z\nq,r', [["x\ny", "z"], ["q", "r"]]],
     ["CR LF inside quotes and as line ends", '"x\r\ny",z\r\nq,r\r\n', [["x\r\ny", "z"], ["q", "r"]]],
     ["blank lines are dropped, not inside quotes", 'a,b\n\n \t \n"c\n\n",d', [["a", "b"], ["c\n\n", "d"]]],
-    ["a lone CR does not end a line", "a,b\rc,d", [["a", "b\rc", "d"]]],
     ["a quote open at the end reads its line alone", 'h,v\n"abc, def\nx,y', [["h", "v"], ["abc, def"], ["x", "y"]]],
+    ["later quotes left open at line ends read their lines alone too", '"open\na","\nb,c', [["open"], ['a"', ""], ["b", "c"]]],
     // Only a quote that opens its cell may run past the line's end.
     ["a quote opening a cell after blanks spans lines", 'a,  "x\ny"  ,b', [["a", "x\ny", "b"]]],
     ["a stray quote inside an unquoted cell stays on its line", 'a,pa"ss,c\nd,e"f\ng,h', [["a", 'pa"ss', "c"], ["d", 'e"f'], ["g", "h"]]],
     ["a quote after a quoted value stays on its line", '"a"b"c\nd,e"f\ng,h', [['ab"c'], ["d", 'e"f'], ["g", "h"]]],
+    ["a lone CR does not end a line", "a,b\rc,d", [["a", "b\rc", "d"]]],
     ["a byte-order mark is trimmed", "\uFEFFtitle,type", [["title", "type"]]],
     ["an empty text", "", []],
   ])("%s", (_name, text, expected) => {
     expect(readCsv(text)).toEqual(expected);
+  });
+});
+
+describe("readCsv on a quote left open on every line", () => {
+  // Each `a","` line ends inside a quote that no later line closes. Looking for the close again
+  // from every line scans some 10^10 characters here, more than any machine does in the test's
+  // time, where one pass takes a fraction of a second: a size, not a clock.
+  it("reads a 500 KB file of them, each line alone", () => {
+    const lines = 100_000;
+    const records = readCsv(`h,v\n${'a","\n'.repeat(lines)}x,y`);
+    const middle = records.slice(1, -1);
+    expect([records[0], records.at(-1), middle.length]).toEqual([["h", "v"], ["x", "y"], lines]);
+    expect(middle.filter((cells) => cells.length !== 2 || cells[0] !== 'a"' || cells[1] !== "")).toEqual([]);
   });
 });
 
