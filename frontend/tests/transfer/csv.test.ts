@@ -68,9 +68,24 @@ describe("readCsv", () => {
     ["a quote opening a cell after blanks spans lines", 'a,  "x\ny"  ,b', [["a", "x\ny", "b"]]],
     ["a stray quote inside an unquoted cell stays on its line", 'a,pa"ss,c\nd,e"f\ng,h', [["a", 'pa"ss', "c"], ["d", 'e"f'], ["g", "h"]]],
     ["a quote after a quoted value stays on its line", '"a"b"c\nd,e"f\ng,h', [['ab"c'], ["d", 'e"f'], ["g", "h"]]],
-    ["a lone CR does not end a line", "a,b\rc,d", [["a", "b\rc", "d"]]],
     ["a byte-order mark is trimmed", "\uFEFFtitle,type", [["title", "type"]]],
     ["an empty text", "", []],
+  ])("%s", (_name, text, expected) => {
+    expect(readCsv(text)).toEqual(expected);
+  });
+});
+
+describe("readCsv line ends", () => {
+  it.each<[string, string, string[][]]>([
+    ["LF", "h,v\na,b\n", [["h", "v"], ["a", "b"]]],
+    ["CR LF", "h,v\r\na,b\r\n", [["h", "v"], ["a", "b"]]],
+    ["CR alone, in a text with no LF", "h,v\ra,b\r", [["h", "v"], ["a", "b"]]],
+    ["CR alone, blank lines dropped", "h,v\r\r \t\ra,b", [["h", "v"], ["a", "b"]]],
+    ["CR alone, a quoted value across one", 'h,v\r"x\ry",z\rq,r', [["h", "v"], ["x\ry", "z"], ["q", "r"]]],
+    ["CR alone, a quote open at the end", 'h,v\r"abc, def\rx,y', [["h", "v"], ["abc, def"], ["x", "y"]]],
+    ["a CR in a text with LF line ends is text", "h,v\na,b\rc,d", [["h", "v"], ["a", "b\rc", "d"]]],
+    ["a CR inside quotes in a text with LF line ends", 'h,v\n"a\rb",c', [["h", "v"], ["a\rb", "c"]]],
+    ["CR and LF line ends mixed: only LF ends a line", "h,v\ra,b\nc,d", [["h", "v\ra", "b"], ["c", "d"]]],
   ])("%s", (_name, text, expected) => {
     expect(readCsv(text)).toEqual(expected);
   });
