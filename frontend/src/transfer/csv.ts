@@ -119,14 +119,15 @@ export function splitCsvLine(line: string): string[] {
 }
 
 /**
- * The records of a CSV text, blank lines left out. Lines end at LF or CR LF (a lone CR does
- * not end one). A quoted field may span lines, as the export writes values with line breaks,
+ * The records of a CSV text, blank lines left out. Lines end at LF or CR LF, and a lone CR is
+ * text; only a text with no LF at all ends its lines at CR, as older spreadsheets write them.
+ * A quoted field may span lines, as the export writes values with line breaks,
  * and keeps its content exactly; only unquoted white space at a cell's edges is trimmed.
  * A quote that does not open its cell is part of the text.
  * A quote that never closes before the end of the text is read as its line alone.
  */
 export function readCsv(text: string): string[][] {
-  const parts = text.split(/(\r?\n)/);
+  const parts = text.split(text.includes("\n") ? /(\r?\n)/ : /(\r)/);
   const lines: string[] = [];
   const breaks: string[] = [];
   for (let i = 0; i < parts.length; i += 2) {
@@ -134,13 +135,22 @@ export function readCsv(text: string): string[][] {
     breaks.push(parts[i + 1] ?? "");
   }
   const records: string[][] = [];
+  // Once a quote has run open to the end, every later line is read on its own: each of them
+  // ended inside quotes when entered inside quotes, so any later quote left open at a line's
+  // end runs to the end as well, and looking for its close again would scan that tail once
+  // per line.
+  let openToEnd = false;
   let at = 0;
   while (at < lines.length) {
     if (lines[at]!.trim() === "") {
       at++;
       continue;
     }
-    const record = readRecord(lines, breaks, at, false) ?? readRecord(lines, breaks, at, true)!;
+    let record = openToEnd ? null : readRecord(lines, breaks, at, false);
+    if (record === null) {
+      openToEnd = true;
+      record = readRecord(lines, breaks, at, true)!;
+    }
     records.push(record.cells);
     at = record.next;
   }

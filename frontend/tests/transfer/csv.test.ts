@@ -62,8 +62,8 @@ describe("readCsv", () => {
     ["a line feed inside quotes", '"x\ny",z\nq,r', [["x\ny", "z"], ["q", "r"]]],
     ["CR LF inside quotes and as line ends", '"x\r\ny",z\r\nq,r\r\n', [["x\r\ny", "z"], ["q", "r"]]],
     ["blank lines are dropped, not inside quotes", 'a,b\n\n \t \n"c\n\n",d', [["a", "b"], ["c\n\n", "d"]]],
-    ["a lone CR does not end a line", "a,b\rc,d", [["a", "b\rc", "d"]]],
     ["a quote open at the end reads its line alone", 'h,v\n"abc, def\nx,y', [["h", "v"], ["abc, def"], ["x", "y"]]],
+    ["later quotes left open at line ends read their lines alone too", '"open\na","\nb,c', [["open"], ['a"', ""], ["b", "c"]]],
     // Only a quote that opens its cell may run past the line's end.
     ["a quote opening a cell after blanks spans lines", 'a,  "x\ny"  ,b', [["a", "x\ny", "b"]]],
     ["a stray quote inside an unquoted cell stays on its line", 'a,pa"ss,c\nd,e"f\ng,h', [["a", 'pa"ss', "c"], ["d", 'e"f'], ["g", "h"]]],
@@ -72,6 +72,35 @@ describe("readCsv", () => {
     ["an empty text", "", []],
   ])("%s", (_name, text, expected) => {
     expect(readCsv(text)).toEqual(expected);
+  });
+});
+
+describe("readCsv line ends", () => {
+  it.each<[string, string, string[][]]>([
+    ["LF", "h,v\na,b\n", [["h", "v"], ["a", "b"]]],
+    ["CR LF", "h,v\r\na,b\r\n", [["h", "v"], ["a", "b"]]],
+    ["CR alone, in a text with no LF", "h,v\ra,b\r", [["h", "v"], ["a", "b"]]],
+    ["CR alone, blank lines dropped", "h,v\r\r \t\ra,b", [["h", "v"], ["a", "b"]]],
+    ["CR alone, a quoted value across one", 'h,v\r"x\ry",z\rq,r', [["h", "v"], ["x\ry", "z"], ["q", "r"]]],
+    ["CR alone, a quote open at the end", 'h,v\r"abc, def\rx,y', [["h", "v"], ["abc, def"], ["x", "y"]]],
+    ["a CR in a text with LF line ends is text", "h,v\na,b\rc,d", [["h", "v"], ["a", "b\rc", "d"]]],
+    ["a CR inside quotes in a text with LF line ends", 'h,v\n"a\rb",c', [["h", "v"], ["a\rb", "c"]]],
+    ["CR and LF line ends mixed: only LF ends a line", "h,v\ra,b\nc,d", [["h", "v\ra", "b"], ["c", "d"]]],
+  ])("%s", (_name, text, expected) => {
+    expect(readCsv(text)).toEqual(expected);
+  });
+});
+
+describe("readCsv on a quote left open on every line", () => {
+  // Each `a","` line ends inside a quote that no later line closes. Looking for the close again
+  // from every line scans some 10^10 characters here, more than any machine does in the test's
+  // time, where one pass takes a fraction of a second: a size, not a clock.
+  it("reads a 500 KB file of them, each line alone", () => {
+    const lines = 100_000;
+    const records = readCsv(`h,v\n${'a","\n'.repeat(lines)}x,y`);
+    const middle = records.slice(1, -1);
+    expect([records[0], records.at(-1), middle.length]).toEqual([["h", "v"], ["x", "y"], lines]);
+    expect(middle.filter((cells) => cells.length !== 2 || cells[0] !== 'a"' || cells[1] !== "")).toEqual([]);
   });
 });
 

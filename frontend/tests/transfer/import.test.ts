@@ -134,7 +134,6 @@ describe("reading a file", () => {
     ["a JSON null", jsonFile("null"), "Error processing selected file.", false],
     ["text that is not JSON", jsonFile("{oops"), "Error processing selected file.", false],
     ["a CSV file with a header only", csvFile("title,password\n \n"), "The CSV file is empty.", false],
-    ["a CSV file ending lines with CR alone", csvFile("title,password\rA,1\r"), "The CSV file is empty.", false],
     ["an image named .csv", csvFile(PNG, "photo.csv"), "Error processing selected file.", false],
     ["UTF-16 without its byte-order mark", csvFile(Uint8Array.from([...latin1("title,password\nA,1")].flatMap((b) => [b, 0])), "utf16.csv"), "Error processing selected file.", false],
   ])("%s: one message", async (_name, file, message, dialogUnchanged) => {
@@ -162,6 +161,12 @@ describe("reading a file", () => {
     await applied();
     expect(state.items.map((i) => i.title)).toEqual(["Mail", "First"]);
     expect(storedList()).toEqual(state.items);
+  });
+
+  it("reads a CSV file whose lines end in a lone CR", async () => {
+    chooseFile(csvFile("title,password\rA,1\rB,2\r"));
+    await staged();
+    expect(state.importedPayload).toMatchObject({ type: "csv", items: [{ title: "A", value: "1" }, { title: "B", value: "2" }] });
   });
 
   it("takes a capital extension when the type says CSV", async () => {
