@@ -46,6 +46,11 @@ interface Anchor {
   top: number;
 }
 
+/** The first card in view, and how far below the view's top it lies (less than 0: partly hidden). */
+interface InView extends Anchor {
+  below: number;
+}
+
 /** How a fit after a list change finds the view. */
 type ListChange =
   /** Every drawn card is still in its row, so the drawn rows are read where they lie. */
@@ -77,9 +82,9 @@ interface CardWindow {
   /** The model the spacers were last sized by. */
   spacedBy: RowModel | null;
   /** The first card in view as the last fit left it: a change of columns keeps it in view. */
-  place: Anchor | null;
+  place: InView | null;
   /** What sticks over the grid's top as the view scrolls; found on first use. */
-  stuck: Element[] | null;
+  stuck: { box: Element; top: number }[] | null;
 }
 
 let current: CardWindow | null = null;
@@ -222,7 +227,7 @@ function drawWhole(win: CardWindow, change: ListChange | null): void {
  */
 function anchorAcrossWidths(win: CardWindow): Anchor | null {
   if (win.viewRows === null || !win.place || win.place.index >= win.cards.length) return null;
-  return { index: win.place.index, top: Math.max(win.place.top, coverOf(win)) };
+  return { index: win.place.index, top: coverOf(win) + Math.max(0, win.place.below) };
 }
 
 /**
@@ -336,28 +341,36 @@ function scrollerOf(grid: HTMLElement): Element | null {
   return document.scrollingElement;
 }
 
-/** Where the view begins, in the window: below what sticks over the grid's top (the workspace's header). */
+/**
+ * Where the view begins, in the window: below what sticks over the grid's top (the workspace's
+ * header), taken where it sticks once the grid scrolls under it. The page scrolls from the
+ * window's top in both layouts, so that is its sticky offset and its height.
+ */
 function coverOf(win: CardWindow): number {
   if (!win.stuck) {
     win.stuck = [];
     for (let box: Element = win.grid; box.parentElement; box = box.parentElement) {
       for (let before = box.previousElementSibling; before; before = before.previousElementSibling) {
-        if (getComputedStyle(before).position === "sticky") win.stuck.push(before);
+        const style = getComputedStyle(before);
+        if (style.position === "sticky") win.stuck.push({ box: before, top: parseFloat(style.top) || 0 });
       }
     }
   }
   let cover = 0;
-  for (const box of win.stuck) cover = Math.max(cover, box.getBoundingClientRect().bottom);
+  for (const { box, top } of win.stuck) {
+    const rect = box.getBoundingClientRect();
+    cover = Math.max(cover, Math.min(rect.bottom, top + rect.height));
+  }
   return cover;
 }
 
 /** The first drawn card whose row shows below the view's top, and where it lies. */
-function firstInView(win: CardWindow): Anchor | null {
+function firstInView(win: CardWindow): InView | null {
   const cover = coverOf(win);
   for (const [start, end] of win.drawn) {
     for (let row = start; row < end; row++) {
       const { top, bottom } = firstCard(win, row).getBoundingClientRect();
-      if (bottom > cover && bottom > top) return { index: row * win.columns, top };
+      if (bottom > cover && bottom > top) return { index: row * win.columns, top, below: top - cover };
     }
   }
   return null;
