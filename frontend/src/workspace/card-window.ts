@@ -106,7 +106,7 @@ export function showCards(
     return;
   }
   // Where the view is must be read before the grid's children change.
-  const change = listChange(win, cards);
+  const change = anchorAcrossListChange(win, cards);
   placeCards(grid, cards, kept);
   win.cards = cards;
   win.build = build;
@@ -120,8 +120,10 @@ export function showCards(
  * next one, after a deletion). Any other change draws the rows at the scroll offset, as a grid
  * built anew keeps its offset.
  */
-function listChange(win: CardWindow, cards: readonly HTMLElement[]): ListChange | null {
-  if (win.viewRows === null && win.cards.length <= LARGE_GRID && cards.length <= LARGE_GRID) return null;
+function anchorAcrossListChange(win: CardWindow, cards: readonly HTMLElement[]): ListChange | null {
+  if (win.cards.length <= LARGE_GRID && cards.length <= LARGE_GRID) return null;
+  // An empty grid (the first refresh after an unlock) holds no place: its layout need not be read.
+  if (win.cards.length === 0) return { stays: false, anchor: null };
   if (cards.length > LARGE_GRID && drawingStays(win, cards)) return { stays: true };
   // A grid drawn whole knows every row's height: a larger list keeps them.
   if (win.viewRows === null && cards.length > LARGE_GRID) measure(win);
