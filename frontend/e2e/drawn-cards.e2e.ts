@@ -28,6 +28,9 @@ const TABLE: Credential[] = [
 const FILLER = mixedItems(400, "fill");
 const large = nodeVault(PIN, KEY, [...FILLER, ...TABLE], CheckText);
 const small = nodeVault(PIN, KEY, TABLE, CheckText);
+// One card at the end of the list, in view when the view is at the end.
+const FAR: Credential = { id: "far", type: "password", title: "Far", value: "Far&Unique-value-1", username: "u" };
+const farCard = nodeVault(PIN, KEY, [...FILLER, FAR], CheckText);
 
 const cardsMarkup = (page: Page, from: number) =>
   page.evaluate((from) => [...document.getElementById("credentials-grid")!.children].slice(from).map((card) => card.outerHTML), from);
@@ -49,6 +52,37 @@ describe("cards built when first drawn, in Chromium", () => {
     expect((await gridState(atOnce.page)).empty).toEqual([]);
     const markup = await cardsMarkup(atOnce.page, 0);
     TABLE.forEach((item, i) => expect(whenDrawn[i], `the card of ${JSON.stringify(item.id)}`).toBe(markup[i]));
+  });
+
+  it("a card whose risk line changes while it is not drawn shows the new line once drawn", async () => {
+    const { page } = await openVault(farCard);
+    const far = FILLER.length;
+    const riskOf = (i: number) =>
+      page.evaluate((i) => document.getElementById("credentials-grid")!.children[i]!.querySelector(".card-security-alert")?.textContent ?? null, i);
+    /** Gives the first card's item this value through the editor, from the top of the list. */
+    const setFirstValue = async (value: string) => {
+      await scroll(page, { to: "top" });
+      await page.click(`#credentials-grid > [data-id="${FILLER[0]!.id}"] .btn-edit-item`);
+      await page.waitForSelector("#item-modal.active");
+      await page.fill("#form-value", value);
+      await page.click("#form-btn-save");
+      await page.waitForFunction(() => !document.getElementById("item-modal")!.classList.contains("active"));
+    };
+
+    // The far card now shares its value: not drawn, it is not built yet.
+    await setFirstValue(FAR.value);
+    expect((await gridState(page)).empty).toContain(far);
+    await scroll(page, { to: "end" });
+    expect((await gridState(page)).inView).toContain(far);
+    expect(await riskOf(far)).toBe("Riesgo: Reused Password");
+
+    // No longer shared: built before, it is built again, once drawn again.
+    await setFirstValue("Un1que&Value-again");
+    expect((await gridState(page)).empty).toContain(far);
+    await scroll(page, { to: "end" });
+    expect((await gridState(page)).inView).toContain(far);
+    expect(await riskOf(far)).toBeNull();
+    expect(await page.textContent(`#credentials-grid > [data-id="${FAR.id}"] .card-title`)).toBe(FAR.title);
   });
 
   it("copy, reveal, edit and delete work on a card scrolled into view for the first time", async () => {
