@@ -256,12 +256,11 @@ stored_hex() {
 # utf16_hex TEXT: the hex of TEXT's UTF-16LE bytes, in capitals as the store's hex() gives it.
 utf16_hex() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -tx1 | tr -d ' \n' | tr a-f A-F; }
 
-# stored_text DATA-HOME KEY: a value of the engine's local storage as text. The hex goes in on
-# standard input: a large vault's is longer than one argument may be.
+# stored_text DATA-HOME KEY: a value of the engine's local storage as text.
 stored_text() {
   local hex
-  hex=$(stored_hex "$1" "$2") &&
-    node -e 'process.stdout.write(Buffer.from(require("fs").readFileSync(0, "utf8").trim(), "hex").toString("utf16le"))' <<<"$hex"
+  # On standard input: a large vault's value is longer than one argument may be.
+  hex=$(stored_hex "$1" "$2") && printf '%s' "$hex" | node -e 'process.stdout.write(Buffer.from(require("fs").readFileSync(0, "utf8"), "hex").toString("utf16le"))'
 }
 # store_put DATA-HOME KEY TEXT: writes a value into the engine's store while the program is not
 # running (the engine makes the store on its first start).
