@@ -195,6 +195,9 @@ STUB
   chmod +x "$WORK/stubs/xdg-open"
 }
 
+# clipboard_holds TEXT: the clipboard's text is TEXT.
+clipboard_holds() { [[ "$("$TOOLS/clipboard-text" 2>/dev/null)" == "$1" ]]; }
+
 # painted WINDOW-ID: the window shows more than its flat theme background. TOOLS is the
 # folder of the test helpers (build/tests).
 painted() {

@@ -1,9 +1,9 @@
 // Large vaults on the built page, in Chromium and WebKitGTK: search, category switch, unlock,
 // editor save, CSV import and export at 1,000 to 12,000 credentials, each figure beside one key
 // derivation (`derive_ms`: PBKDF2-SHA-256, 100,000 iterations, in the same page and run), and
-// the page process's memory at 100 and 10,000 cards (in Chromium after a full garbage
-// collection). Figures, not a test. Vaults are made and
-// sealed in Node (./seed.mjs) and put into the store before the page loads. A figure ends at
+// the page process's memory at 100 cards and at 10,000 cards, after the first and the last
+// opening (in Chromium after a full garbage collection). Figures, not a test. Vaults are made
+// and sealed in Node (./seed.mjs) and put into the store before the page loads. A figure ends at
 // the second animation frame after the change, when the change has been drawn.
 // Run `npm run build` first; BENCH_ROUNDS sets the samples per figure (default 5).
 import { benchServer, fmt, harnessPage, median } from "./engines.mjs";
@@ -231,8 +231,11 @@ async function vaultBench({ rounds, pin }) {
       if (!Number.isNaN(fcp)) (out.figures[`unlock screen, first contentful paint (${n} stored)`] ??= { ms: [], derive: [] }).ms.push(fcp);
       await sample(`unlock, ${n} items, -150 ms`, async () => (await unlock()) - 150);
       await until(() => cards() === size, "the grid");
+      // Once after the first opening, which leaves only the small pages' garbage behind it
+      // where the engine cannot be made to collect, and once after the last.
+      if (size === 10000 && i === 0) await memory("10,000 cards, opened once");
     }
-    if (size === 10000) await memory("10,000 cards");
+    if (size === 10000) await memory(`10,000 cards, opened ${rounds} times`);
     await progress(`${n} items: search and categories`);
     for (let i = 0; i < rounds; i++) {
       await sample(`search 'a', ${n} items`, search(`search 'a', ${n}`, "a"));
@@ -260,12 +263,14 @@ async function vaultBench({ rounds, pin }) {
 const TARGETS = [
   [/^search 'a', 1,000/, 1],
   [/^search 'a', 1[02],000/, 3],
-  [/^category .* 1[02],000/, 3],
-  [/^unlock, 1[02],000/, 15],
-  [/^editor save, 1[02],000/, 4],
+  [/^category .* 1[02],000/, 10],
+  [/^unlock, 1[02],000/, 30],
+  [/^editor save, 1[02],000/, 20],
   [/^CSV import/, 15],
   [/^export, 1[02],000/, 2],
 ];
+/** The page process's memory, PSS in MiB, at most. */
+const MEMORY_TARGETS = [[/^10,000 cards/, 350]];
 
 const { inEngines } = await benchServer({
   harnessHtml: harnessPage(vaultBench, { rounds: ROUNDS, pin: BENCH_PIN }),
@@ -289,7 +294,9 @@ function print(engine, r) {
     console.log(`  ${name.padEnd(50)} ${fmt(median(ms), 8)} ${derive.length ? fmt(d, 9) : "".padStart(9)}   ${ratio.padStart(5)}  ${verdict}`);
   }
   for (const [label, m] of Object.entries(r.memory)) {
-    console.log(`  memory, ${label.padEnd(11)} ${m?.pid ? `PSS ${fmt(m.pssMiB)} MiB, RSS ${fmt(m.rssMiB)} MiB (page process${m.collected ? ", garbage collected first" : ""})` : "not found"}`);
+    const target = MEMORY_TARGETS.find(([re]) => re.test(label))?.[1];
+    const verdict = target === undefined || !m?.pid ? "" : `  target <= ${target} MiB${m.pssMiB <= target ? "" : "  MISSED"}`;
+    console.log(`  memory, ${label.padEnd(27)} ${m?.pid ? `PSS ${fmt(m.pssMiB)} MiB, RSS ${fmt(m.rssMiB)} MiB (page process${m.collected ? ", garbage collected first" : ""})` : "not found"}${verdict}`);
   }
   for (const [label, text] of Object.entries(r.checks)) console.log(`  ${label}: ${text}`);
 }

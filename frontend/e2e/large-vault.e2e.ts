@@ -2,8 +2,7 @@ import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { CheckText, type Credential } from "../src/vault/store";
 import { nodeVault } from "../tests/support/pin-flows";
-import { openPage } from "./support/browser";
-import { unlockStoredVault } from "./support/vault";
+import { cardTop, gridState, openVault, scroll, settled } from "./support/grid";
 
 const PIN = "8024";
 const COUNT = 1000;
@@ -33,77 +32,12 @@ const MIXED: Credential[] = Array.from({ length: COUNT }, (_, i) => ({
 }));
 const mixedVault = nodeVault(PIN, "SELV-AAAA-BBBB-CCCC-DDDD", MIXED, CheckText);
 
-/** Two frames later: scroll events and the layout they cause have run. */
-const settled = (page: Page) =>
-  page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-
-/** The grid as seen in the page: its cards' ids, which are drawn, and whether they cover the view. */
-function gridState(page: Page) {
-  return page.evaluate(() => {
-    const grid = document.getElementById("credentials-grid")!;
-    const cards = [...grid.children] as HTMLElement[];
-    const drawn = cards.flatMap((card, i) => (card.checkVisibility() ? [i] : []));
-    // The part of the window below the sticky header that the grid fills.
-    const header = document.querySelector(".header")!.getBoundingClientRect();
-    const gridBox = grid.getBoundingClientRect();
-    const top = Math.max(header.bottom, gridBox.top, 0);
-    const bottom = Math.min(innerHeight, gridBox.bottom);
-    const gap = parseFloat(getComputedStyle(grid).rowGap);
-    // Walks down the view: every stretch of it must lie within a drawn card or a row gap.
-    const spans = drawn.map((i) => cards[i]!.getBoundingClientRect()).sort((a, b) => a.top - b.top);
-    let reached = top;
-    for (const box of spans) if (box.top <= reached + gap + 1) reached = Math.max(reached, box.bottom);
-    return {
-      ids: cards.map((card) => card.getAttribute("data-id")),
-      drawn,
-      covered: reached >= bottom - 1,
-      focusedCard: cards.findIndex((card) => card.contains(document.activeElement)),
-      /** The drawn cards that show in the view below the header, in list order. */
-      inView: drawn.filter((i) => {
-        const box = cards[i]!.getBoundingClientRect();
-        return box.bottom > top && box.top < bottom;
-      }),
-    };
-  });
-}
-
-/**
- * Scrolls what holds the grid: the main area, or in a narrow window the page. `share` puts the
- * scroll bar's thumb that far along its track, as a drag of the thumb does.
- */
-const scroll = async (page: Page, how: { by: number } | { to: "top" | "middle" | "end" } | { share: number }) => {
-  await page.evaluate((how) => {
-    const main = document.querySelector(".main-content")!;
-    const box = getComputedStyle(main).overflowY === "auto" ? main : document.scrollingElement!;
-    if ("by" in how) box.scrollBy(0, how.by);
-    else if ("share" in how) box.scrollTop = how.share * (box.scrollHeight - box.clientHeight);
-    else box.scrollTop = how.to === "top" ? 0 : how.to === "end" ? box.scrollHeight : box.scrollHeight / 2;
-  }, how);
-  await settled(page);
-};
-/** Where a card lies on screen. */
-const cardTop = (page: Page, index: number) =>
-  page.evaluate((i) => document.getElementById("credentials-grid")!.children[i]!.getBoundingClientRect().top, index);
-
-/** A page on the vault, unlocked, with all its cards counted and drawn; at a width when given. */
-async function openVault(width?: number, sealed = vault) {
-  const session = await openPage();
-  if (width) await session.page.setViewportSize({ width, height: 800 });
-  await unlockStoredVault(session.page, session.baseUrl, sealed);
-  await session.page.waitForFunction((n) => document.getElementById("count-all")?.textContent === String(n), COUNT);
-  // The unlock ends by focusing the search box, a moment after the workspace shows; a focus
-  // a test gives a card before that would be taken away.
-  await session.page.waitForFunction(() => document.activeElement?.id === "search-input");
-  await settled(session.page);
-  return session;
-}
-
 describe("a large vault in Chromium", () => {
   it.each([
     ["wide", 1280],
     ["narrow", 600],
   ])("keeps every card in the grid and draws the rows in view, wherever the view goes (%s)", async (_, width) => {
-    const { page, consoleErrors } = await openVault(width);
+    const { page, consoleErrors } = await openVault(vault, { width });
 
     const atTop = await gridState(page);
     expect(atTop.ids).toEqual(ITEMS.map((item) => item.id));
@@ -133,7 +67,7 @@ describe("a large vault in Chromium", () => {
   });
 
   it("lets the keyboard walk past the drawn rows and keeps the focused card drawn", async () => {
-    const { page } = await openVault();
+    const { page } = await openVault(vault);
     const firstDrawn = (await gridState(page)).drawn.length;
 
     // From the last card drawn at first, through the cards after it, pressed without waiting
@@ -159,7 +93,7 @@ describe("a large vault in Chromium", () => {
   });
 
   it("draws the rows in view after a search and a category switch", async () => {
-    const { page } = await openVault();
+    const { page } = await openVault(vault);
     await scroll(page, { to: "middle" });
 
     // Every searched text of an item holds its number, and nothing else holds a 1.
@@ -196,7 +130,7 @@ describe("a large vault of mixed kinds in Chromium", () => {
   };
 
   it("a jump of the scroll bar shows the cards at that share of the list, and the next step moves by the step", async () => {
-    const { page, consoleErrors } = await openVault(undefined, mixedVault);
+    const { page, consoleErrors } = await openVault(mixedVault);
     for (const share of [0.25, 0.5, 0.8, 1, 0.8, 0.5, 0.25, 0]) {
       await scroll(page, { share });
       const state = await still(page, `at ${share * 100} %`);
@@ -218,7 +152,7 @@ describe("a large vault of mixed kinds in Chromium", () => {
   });
 
   it("a focused card keeps few cards drawn wherever the view goes", async () => {
-    const { page } = await openVault(undefined, mixedVault);
+    const { page } = await openVault(mixedVault);
     // A click on a card button leaves the focus on it.
     await page.focus('[data-id="mix-0"] .btn-copy-pwd');
     const bound = COUNT / 10;
@@ -238,7 +172,7 @@ describe("a large vault of mixed kinds in Chromium", () => {
   });
 
   it("an edit of a card in view leaves the view where it was", async () => {
-    const { page } = await openVault(undefined, mixedVault);
+    const { page } = await openVault(mixedVault);
     // After jumps and steps, so some rows were drawn and measured after others were estimated.
     for (const [share, steps] of [[0.1, 0], [0.5, 2], [0.8, 1]] as const) {
       const where = `at ${share * 100} % and ${steps} steps`;
@@ -265,7 +199,7 @@ describe("a large vault of mixed kinds in Chromium", () => {
   });
 
   it("a search that keeps every card leaves the view where it was, and the list's end still shows", async () => {
-    const { page } = await openVault(undefined, mixedVault);
+    const { page } = await openVault(mixedVault);
     await scroll(page, { share: 0.5 });
     const before = await still(page, "before the search");
     const first = before.inView[0]!;

@@ -3,7 +3,10 @@
 # twice as tall as logins that hold only a value, and come first and again in the middle. The
 # grid draws only the rows near the view, so what matters here is that the engine shows cards
 # over the whole grid wherever the view goes: at the top, after the wheel, with the scroll bar
-# dragged to 80 %, to the end and to the middle, and after a search.
+# dragged to 80 %, to the end and to the middle, and after a search. Then the one API-key card,
+# far down the list and drawn for the first time when scrolled to, is brought to the top of the
+# view: it stays at the top across resizes that change the columns and into the narrow layout,
+# and its copy, reveal, edit and delete buttons work.
 # Usage: large-vault.sh BUILD-DIR
 # The screenshots are kept as BUILD-DIR/window-shots/large-*.png.
 set -euo pipefail
@@ -18,6 +21,10 @@ count=1000
 # Spots in the 1280×800 window: a card's body (the wheel turns over it), the main area's
 # scroll bar (its thumb is drawn in column bar_x) from its top to its bottom, the search box.
 over_grid=(800 500) bar_x=1270 bar_top=88 bar_bottom=797 search=(550 40)
+# The marker card's buttons, across and down from the card's top when it is first in its row:
+# value copy, reveal, edit, delete; the editor's title field, the confirmation's delete button.
+marker_copy=(726 105) marker_reveal=(698 105) marker_edit=(703 29) marker_delete=(735 29)
+editor_title=(640 282) confirm_delete=(730 496)
 # The grid's part of the window below the sticky header, and where the grid begins at the top.
 grid_left=300 grid_width=960 header_bottom=85 top_grid=165 window_bottom=795
 # A spot of the main area's own background, left of the cards.
@@ -27,13 +34,17 @@ background_at=305,400
 least_share=0.85
 grid_area=${grid_width}x$((window_bottom - header_bottom))+$grid_left+$header_bottom
 
+# The API-key card, the only purple one: the first of its row in every layout below.
+marker=960
 items=$(node -e '
   const tall = (i) => i < 60 || (i >= 480 && i < 540);
+  const marker = Number(process.argv[2]);
   const items = Array.from({ length: Number(process.argv[1]) }, (_, i) => ({
     id: `mix-${i}`, title: `Mixed ${i}`, value: `Str0ng&Value-${i}`,
-    ...(tall(i) ? { type: "database", dbHost: `db-${i}.internal`, dbPort: 5432, dbName: `db_${i}`, dbUser: "svc" } : { type: "password" }),
+    ...(tall(i) ? { type: "database", dbHost: `db-${i}.internal`, dbPort: 5432, dbName: `db_${i}`, dbUser: "svc" }
+      : { type: i === marker ? "apikey" : "password" }),
   }));
-  process.stdout.write(JSON.stringify(items));' "$count")
+  process.stdout.write(JSON.stringify(items));' "$count" "$marker")
 
 # card_share NAME TOP: the share of the lines of shot NAME's grid part, from TOP down, that
 # cross a card: a line of the main area's bare background crosses none. (Not the share of
@@ -76,6 +87,124 @@ drag_bar() {
 }
 # bar_at SHARE: the spot of the scroll bar's track that far down.
 bar_at() { awk -v s="$1" -v a="$bar_top" -v b="$bar_bottom" 'BEGIN { print int(a + s * (b - a)) }'; }
+
+# The marker card's purple (its accent bar and its icon) in window $wid, in the grid's part of a
+# window WIDTH px wide: marker_span WIDTH prints the first and last line that show it, or
+# nothing when it is out of view. Wide layouts keep the sidebar (with its purple logo) at the
+# left; the narrow one has no sidebar beside the grid and a taller header.
+header_of() { if (($1 > 768)); then echo "$header_bottom"; else echo 134; fi; }
+marker_span() {
+  local left=$grid_left right=$(($1 - 20)) top
+  (($1 > 768)) || left=0
+  top=$(header_of "$1")
+  import -window "$wid" "$WORK/marker.png" 2>/dev/null || return 0
+  convert "$WORK/marker.png" -crop "$((right - left))x$((window_bottom - top))+$left+$top" +repage \
+    -fuzz 15% -fill '#ff00ff' -opaque '#a855f7' -fill black +opaque '#ff00ff' -fill white -opaque '#ff00ff' -colorspace gray \
+    -scale "1x$((window_bottom - top))!" -threshold 0.25% txt:- | awk -v top="$top" '
+      /white|#FFFFFF/ { split($1, at, "[,:]"); y = at[2] + top; if (first == "") first = y; last = y }
+      END { if (first != "") print first, last }'
+}
+# marker_to_top: from the list's end, turns the wheel until the marker card is the first card
+# in view: its top at most a few pixels below the header's bottom while most of it shows. Its
+# height is read while it shows whole; marker_height holds it.
+marker_to_top() {
+  local span first last tries=120
+  while ((tries-- > 0)); do
+    span=$(marker_span 1280)
+    if [[ -z "$span" ]]; then
+      # Less than a view at a time, so the card cannot be passed by unseen.
+      wheel 4 4
+      continue
+    fi
+    read -r first last <<<"$span"
+    if ((first > header_bottom + 2 && last < window_bottom - 2)); then marker_height=$((last - first)); fi
+    if [[ -z "${marker_height:-}" ]]; then
+      wheel 4
+      continue
+    fi
+    ((last - marker_height <= header_bottom + 8 && last - header_bottom >= 60)) && return 0
+    if ((last - header_bottom < 60)); then wheel 4; else wheel 5; fi
+  done
+  return 1
+}
+# wheel BUTTON [TURNS]: turns of the wheel over the grid (4 up, 5 down; one unless said), and
+# waits for the view to settle.
+wheel() {
+  xdotool mousemove --window "$wid" "${over_grid[@]}" click --repeat "${2:-1}" --delay 40 "$1"
+  local strip_area=$grid_area
+  strip_settled "$wid" wheeled
+}
+# resize_to WIDTH: makes window $wid WIDTH px wide and waits until its page has settled.
+resize_to() {
+  xdotool windowsize "$wid" "$1" 800
+  wait_for "the window to be $1 px wide" 10 window_width_is "$1"
+  local strip_area=$1x$((window_bottom - 10))+0+10
+  strip_settled "$wid" "resized-$1"
+}
+window_width_is() { [[ $(xwininfo -id "$wid" | awk '/Width:/ {print $2}') == "$1" ]]; }
+# marker_near_top WIDTH: the marker card shows, and no lower than the second row: its top is
+# within one card's height and gap of the header's bottom.
+marker_near_top() {
+  local span first last header
+  span=$(marker_span "$1")
+  header=$(header_of "$1")
+  cp "$WORK/marker.png" "$shots/large-resized-$1.png"
+  [[ -n "$span" ]] || return 1
+  read -r first last <<<"$span"
+  echo "        the marker card shows from line $first to $last below a header ending at $header"
+  ((first <= header + marker_height + 30))
+}
+
+# The marker card's buttons, from its top at the left of a 1280 px window: copy, reveal, edit
+# and delete act on it. The stored list tells what the editor and the deletion did.
+card_actions() {
+  local span first top id="mix-$marker" value="Str0ng&Value-$marker"
+  span=$(marker_span 1280)
+  read -r first _ <<<"$span"
+  if [[ -z "$span" ]] || ((first <= header_bottom)); then
+    fail "the API-key card shows whole, so its buttons can be clicked"
+    return 0
+  fi
+  # The card's rounded corner hides the first lines of its accent bar.
+  top=$((first - 5))
+  click "${marker_copy[0]}" $((top + marker_copy[1]))
+  check "the value copy of a card first drawn there copies its value" wait_for "the copy" 10 clipboard_holds "$value"
+  local strip_area=300x24+331+$((top + 93)) strip_min_change=200
+  strip_settled "$wid" masked
+  click "${marker_reveal[0]}" $((top + marker_reveal[1]))
+  check "its reveal button shows the value" wait_for "the value shown" 10 strip_differs "$wid" revealed masked
+  cp "$WORK/revealed.png" "$shots/large-revealed.png"
+  strip_area=1280x800+0+0 strip_min_change=19200
+  strip_settled "$wid" before-edit
+  click "${marker_edit[0]}" $((top + marker_edit[1]))
+  wait_for "the editor" 10 strip_differs "$wid" editor before-edit || true
+  strip_settled "$wid" editor
+  cp "$WORK/editor.png" "$shots/large-editor.png"
+  click "${editor_title[@]}"
+  xdotool key ctrl+a
+  xdotool type --delay 40 "Renamed $marker"
+  xdotool key Return
+  check "its edit button opens the editor on it, and the edit is stored" wait_for "the stored edit" 20 stored_title "$id" "Renamed $marker"
+  strip_settled "$wid" before-delete
+  click "${marker_delete[0]}" $((top + marker_delete[1]))
+  wait_for "the confirmation" 10 strip_differs "$wid" confirm before-delete || true
+  cp "$WORK/confirm.png" "$shots/large-confirm.png"
+  click "${confirm_delete[@]}"
+  check "its delete button removes it from the stored list" wait_for "the stored deletion" 20 stored_without "$id" $((count - 1))
+  check "and from the grid" wait_for "the card to go" 10 marker_gone
+}
+# stored_title ID TITLE: the stored list, opened under the PIN, gives the item ID this title.
+stored_title() {
+  stored_list | node -e 'const [, id, title] = process.argv, items = JSON.parse(require("fs").readFileSync(0, "utf8"));
+    process.exit(items.some((item) => item.id === id && item.title === title) ? 0 : 1)' "$1" "$2"
+}
+# stored_without ID COUNT: the stored list holds COUNT items, none of them ID.
+stored_without() {
+  stored_list | node -e 'const [, id, count] = process.argv, items = JSON.parse(require("fs").readFileSync(0, "utf8"));
+    process.exit(items.length === Number(count) && !items.some((item) => item.id === id) ? 0 : 1)' "$1" "$2"
+}
+stored_list() { stored_text "$data" selvaris_encrypted_db | node "$here/open-envelope.mjs" "$pin"; }
+marker_gone() { [[ -z "$(marker_span 1280)" ]]; }
 
 lib_init
 echo "$name on display $DISPLAY"
@@ -132,6 +261,22 @@ if view_moved search middle; then
   check "after a search, the cards found show" grid_shows search
 else
   fail "a search changes the grid"
+fi
+
+# --- The marker card, drawn for the first time when scrolled to, brought to the top of the view.
+xdotool key ctrl+a BackSpace
+view_moved cleared search || fail "clearing the search shows the whole list"
+drag_bar "$bar_top" "$bar_bottom"
+if marker_to_top; then
+  pass "the API-key card is scrolled to the top of the view"
+  # Two columns, one, four, the narrow layout (the page scrolls), and back to two.
+  for width in 900 1800 600 1280; do
+    resize_to "$width"
+    check "after a resize to $width px the card first in view is in the top row or the next" marker_near_top "$width"
+  done
+  card_actions
+else
+  fail "the API-key card is scrolled to the top of the view"
 fi
 close_window
 

@@ -20,7 +20,6 @@ items='[{"id":"ov-web","type":"password","title":"Correo Personal","website":"ht
 key_copy=(640 463) key_ok=(640 545) import_button=(36 756) zone=(640 390) card_copy=(726 363)
 unlock_spot=(640 250) workspace_spot=(900 600)
 
-clipboard_holds() { [[ "$("$TOOLS/clipboard-text" 2>/dev/null)" == "$1" ]]; }
 # drag_to X Y: drags the drag source's file onto the window's point X,Y, as a hand would, and
 # lets go once the page has answered the drag there. Sets DRAG="ANSWER/END": the page's answer
 # at the point ("none", or the action it offered) and how the source saw the drag end, "dropped"

@@ -1,5 +1,7 @@
-// Cards built from one parsed card per shape: a copy of it with the item's texts put in. Parsing
-// every card's markup costs far more than copying nodes, and the result is the same card.
+// Cards built from one parsed card per shape: a copy of its content with the item's texts put
+// in. Parsing every card's markup costs far more than copying nodes, and the result is the same
+// card. A card element and its content are made apart, so a card can wait for its content
+// until it is first drawn.
 import { cardMarkup, cardShape, OPTIONAL_TEXTS, type CardTexts } from "./card-markup";
 
 type Slot = Exclude<keyof CardTexts, "layout">;
@@ -21,7 +23,7 @@ interface Fill {
 }
 
 interface Template {
-  card: Element;
+  content: DocumentFragment;
   fills: readonly Fill[];
 }
 
@@ -47,18 +49,20 @@ function parseTemplate(texts: CardTexts): Template {
   holder.innerHTML = `<div class="credential-card" data-id="">${cardMarkup(marked)}</div>`;
   // Copies within one document are far cheaper than imports from the template's own document.
   const card = document.importNode(holder.content.firstElementChild!, true);
+  const content = document.createDocumentFragment();
+  content.append(...card.childNodes);
   const fills: Fill[] = [];
-  const walker = document.createTreeWalker(card, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+  const walker = document.createTreeWalker(content, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
     if (node.nodeType === Node.ELEMENT_NODE) {
       for (const { name, value } of (node as Element).attributes) {
-        if (value.includes(MARK_START)) fills.push({ path: pathOf(node, card), attr: name, parts: splitParts(value) });
+        if (value.includes(MARK_START)) fills.push({ path: pathOf(node, content), attr: name, parts: splitParts(value) });
       }
     } else if (node.nodeValue!.includes(MARK_START)) {
-      fills.push({ path: pathOf(node, card), attr: null, parts: splitParts(node.nodeValue!) });
+      fills.push({ path: pathOf(node, content), attr: null, parts: splitParts(node.nodeValue!) });
     }
   }
-  return { card, fills };
+  return { content, fills };
 }
 
 /**
@@ -79,16 +83,22 @@ function filled(parts: Parts, texts: CardTexts, inAttribute: boolean): string {
   return out;
 }
 
-/** A card with these attribute values and texts: the same nodes its markup would parse to. */
-export function buildCard(className: string, dataId: string, texts: CardTexts): HTMLElement {
+/** A card element with these attribute values and no content yet. */
+export function cardElement(className: string, dataId: string): HTMLElement {
+  const card = document.createElement("div");
+  card.setAttribute("class", className);
+  card.setAttribute("data-id", dataId);
+  return card;
+}
+
+/** Gives an empty card element these texts: the same nodes its markup would parse to. */
+export function fillCard(card: HTMLElement, texts: CardTexts): void {
   const shape = cardShape(texts);
   let template = templates.get(shape);
   if (!template) templates.set(shape, (template = parseTemplate(texts)));
-  const card = template.card.cloneNode(true) as HTMLElement;
-  card.setAttribute("class", className);
-  card.setAttribute("data-id", dataId);
+  const content = template.content.cloneNode(true) as DocumentFragment;
   const nodes = template.fills.map(({ path }) => {
-    let node: Node = card;
+    let node: Node = content;
     for (const i of path) node = node.childNodes[i]!;
     return node;
   });
@@ -103,5 +113,5 @@ export function buildCard(className: string, dataId: string, texts: CardTexts): 
     if (text === "") node.parentNode!.removeChild(node);
     else node.nodeValue = text;
   });
-  return card;
+  card.append(content);
 }

@@ -1,13 +1,15 @@
 // The credential cards of the grid and their reveal, copy, edit and delete buttons.
 //
-// How a shown list becomes drawn cards, in `renderCards`: each item keeps the card last built
-// for it while it shows the same texts and risk reasons; otherwise `buildCard` (card-templates)
-// copies its shape's template with the texts that `cardTexts` (card-markup) gives. `showCards`
+// How a shown list becomes drawn cards, in `renderCards`: each item keeps the card last made
+// for it while it shows the same texts and risk reasons; otherwise it gets a new card element
+// (`cardElement`, card-templates) with its class and `data-id` and nothing in it yet. `showCards`
 // (card-window) then makes exactly these cards the grid's children and, in a large grid, draws
-// only the rows near the view and around the focused card.
+// only the rows near the view and around the focused card; before a card is first drawn it
+// calls `buildContent`, which fills it with its shape's template and the texts that `cardTexts`
+// (card-markup) gives. A small grid draws, and so builds, every card at once.
 import { riskReasons } from "./audit";
 import { cardClass, cardTexts, CLOSED_EYE, initialRevealTip, MASK, OPEN_EYE } from "./card-markup";
-import { buildCard } from "./card-templates";
+import { cardElement, fillCard } from "./card-templates";
 import { showCards } from "./card-window";
 import { copyToClipboard } from "../page/clipboard";
 import { els } from "../page/elements";
@@ -16,7 +18,7 @@ import type { Credential } from "../vault/store";
 /** The members of an item that its card shows. */
 const SHOWN_MEMBERS = ["type", "id", "title", "value", "notes", "website", "username", "dbHost", "dbPort", "dbName", "dbUser"] as const;
 
-/** An item's card and what it was built from: the members it shows and its risk reasons. */
+/** An item's card and what it was made for: the members it shows and its risk reasons. */
 interface ItemCard {
   card: HTMLElement;
   members: unknown[];
@@ -24,11 +26,13 @@ interface ItemCard {
 }
 
 /**
- * The card last built for each item. A refresh keeps a card whose item shows the same texts,
+ * The card last made for each item. A refresh keeps a card whose item shows the same texts,
  * which makes a search or category change over a large vault cheap; an item changed in place
  * gets a new card, since its members are compared, not only its identity.
  */
 let itemCards = new WeakMap<Credential, ItemCard>();
+/** What each card not yet drawn is to show: its item and risk reasons when the card was made. */
+let unbuilt = new WeakMap<HTMLElement, { item: Credential; risk: readonly string[] }>();
 /** Cards whose value was revealed since the last refresh, which masks them again. */
 const revealed = new Set<HTMLElement>();
 
@@ -76,23 +80,41 @@ export function renderCards(list: readonly Credential[], reused: ReadonlySet<str
     if (known && showsItem(known, item, risk)) {
       card = known.card;
       if (kept.has(card) || card === focusedCard) {
-        card = card.cloneNode(true) as HTMLElement;
+        card = copyOf(card);
         known.card = card;
       }
     } else {
-      card = buildCard(cardClass(item.type), item.id, cardTexts(item, risk));
+      card = cardElement(cardClass(item.type), item.id);
+      unbuilt.set(card, { item, risk });
       itemCards.set(item, { card, members: SHOWN_MEMBERS.map((name) => item[name]), risk });
     }
     kept.add(card);
     cards.push(card);
   }
-  showCards(grid, cards, kept);
+  showCards(grid, cards, { kept, build: buildContent });
+}
+
+/** A copy of a card, built or still to be built as the card is. */
+function copyOf(card: HTMLElement): HTMLElement {
+  const copy = card.cloneNode(true) as HTMLElement;
+  const content = unbuilt.get(card);
+  if (content) unbuilt.set(copy, content);
+  return copy;
+}
+
+/** Fills a card with its content, the first time it is about to be drawn. */
+function buildContent(card: HTMLElement): void {
+  const content = unbuilt.get(card);
+  if (!content) return;
+  unbuilt.delete(card);
+  fillCard(card, cardTexts(content.item, content.risk));
 }
 
 /** Empties the grid and forgets every card, so no value of the closed vault stays in the page. */
 export function clearCards(): void {
   showCards(els.credentialsGrid, []);
   itemCards = new WeakMap();
+  unbuilt = new WeakMap();
   revealed.clear();
 }
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { cardMarkup, cardTexts } from "../../src/workspace/card-markup";
-import { buildCard } from "../../src/workspace/card-templates";
+import { cardElement, fillCard } from "../../src/workspace/card-templates";
 import type { Credential } from "../../src/vault/store";
 
 /** Every node in order, text nodes one by one and attributes in their order: what a rebuild would give. */
@@ -38,7 +38,8 @@ describe("a card copied from its shape's template", () => {
   ])("%s equals its parsed markup", (_case, item, reasons) => {
     // Twice: the first builds the template, the second copies it.
     for (let i = 0; i < 2; i++) {
-      const built = buildCard(`credential-card card-${item.type}`, item.id, cardTexts(item, reasons));
+      const built = cardElement(`credential-card card-${item.type}`, item.id);
+      fillCard(built, cardTexts(item, reasons));
       expect(dump(built)).toBe(dump(parsedCard(item, reasons)));
     }
   });
