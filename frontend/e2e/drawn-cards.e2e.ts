@@ -29,7 +29,7 @@ const FILLER = mixedItems(400, "fill");
 const large = nodeVault(PIN, KEY, [...FILLER, ...TABLE], CheckText);
 const small = nodeVault(PIN, KEY, TABLE, CheckText);
 // One card at the end of the list, in view when the view is at the end.
-const FAR: Credential = { id: "far", type: "password", title: "Far", value: "Far&Unique-value-1", username: "u" };
+const FAR = { id: "far", type: "password", title: "Far", value: "Far&Unique-value-1", username: "u" } satisfies Credential;
 const farCard = nodeVault(PIN, KEY, [...FILLER, FAR], CheckText);
 
 const cardsMarkup = (page: Page, from: number) =>
