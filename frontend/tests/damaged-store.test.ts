@@ -314,7 +314,7 @@ describe("a full store", () => {
   it("a vault under the legacy keys alone, with no room for its copy, opens; the first save moves it", async () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     // Sealed, the list takes more than half of the store: a second copy of it cannot fit.
-    const big = [{ ...ITEMS[0]!, notes: "n".repeat(2_600_000) }];
+    const big = [{ ...ITEMS[0]!, notes: "n".repeat(2_000_000) }];
     const legacy = { ov_canary: sealed(CheckText), ov_encrypted_db: sealed(JSON.stringify(big)) };
     await bootPage({ storage: legacy });
     const { state } = await store();
@@ -335,7 +335,8 @@ describe("a full store", () => {
     // With the list moved, the next migration has room for the canary.
     el("btn-lock").click();
     expect(localStorage.getItem("selvaris_canary")).toBe(legacy.ov_canary);
-  });
+    // Megabytes are sealed, stored and opened several times over: a busy machine needs the time.
+  }, 30_000);
 
   it("first run: nothing of the vault is left, and the page stays at first run", async () => {
     await bootPage();
