@@ -105,9 +105,10 @@ export function storedListText(): string | null {
  * never hides an intact copy; the next save writes both keys again.
  */
 export async function readStoredList(pin: string): Promise<ListReading> {
+  // Each key read once: a large vault's list is megabytes of text.
   const current = storedText(LIST_KEY);
-  const reading = await readSealedList(storedListText(), pin);
   const legacy = storedText(LEGACY_LIST_KEY);
+  const reading = await readSealedList(current ?? legacy, pin);
   if (reading.kind === "opened" || current === null || legacy === null || legacy === current) return reading;
   const copy = await readSealedList(legacy, pin);
   return copy.kind === "opened" ? copy : reading;
