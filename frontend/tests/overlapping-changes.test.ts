@@ -29,6 +29,10 @@ const vault = nodeVault(PIN, KEY, ITEMS, CheckText);
 const SAVED = "success: Credential saved successfully";
 const SAVE_FAILED = "error: Error saving credentials to local storage.";
 
+// Each case runs several flows' derivations and opens the records under every PIN with Node's
+// own PBKDF2: a busy machine needs more than the default time.
+vi.setConfig({ testTimeout: 30_000 });
+
 beforeEach(() => useFakeClock());
 afterEach(() => {
   vi.useRealTimers();
