@@ -3,6 +3,7 @@ import { newEmergencyKey } from "../vault/emergency-key";
 import { els } from "../page/elements";
 import { showWorkspace } from "./lock";
 import { clearPinEntry, renderPinDots, showLoginMode, startPinSetup } from "./login";
+import { closeRecovery } from "./recovery";
 import { notify } from "../page/notify";
 import {
   keepAsideEntries,
@@ -19,7 +20,9 @@ import {
   readStoredList,
   RefusedWrite,
   sealVaultRecords,
+  withLegacyCopy,
   writeRecordsOrRestore,
+  type ListReading,
   type StorageRecords,
 } from "../vault/pin-records";
 import { envelopeToText, openEnvelope, sealText } from "../vault/sealing";
@@ -30,13 +33,15 @@ import {
   LegacyCheckText,
   LIST_KEY,
   RECOVERY_KEY,
+  beginVaultSession,
   SAVE_FAILED_MESSAGE,
+  stillLockedAsAsked,
   state,
   storedCanaryText,
   storedText,
   type Credential,
 } from "../vault/store";
-import { changeVault } from "../vault/vault-changes";
+import { changeVault, currentSession, type VaultSession } from "../vault/vault-changes";
 
 const PIN_LENGTH = 4;
 const ATTEMPT_DELAY_MS = 150;
@@ -76,8 +81,16 @@ export function erasePinDigit(): void {
   renderPinDots(next.length);
 }
 
+/**
+ * Acts on four digits. Each attempt is one turn among the vault's changes, and checks at its
+ * turn that the vault is still as it was when the digits were typed: an unlock, a reset or a
+ * first run that opened it meanwhile leaves this attempt nothing to do.
+ */
 async function completePinEntry(pin: string): Promise<void> {
-  if (!state.isSettingUpPIN) return changeVault(() => unlock(pin));
+  const asked = currentSession();
+  if (!state.isSettingUpPIN) return changeVault(() => unlock(pin, asked));
+  // The vault was opened while these digits waited: they are no step of a first run any more.
+  if (state.isAuthenticated) return;
   if (state.pinSetupStep === 1) {
     state.tempPIN = pin;
     state.pinSetupStep = 2;
@@ -85,7 +98,7 @@ async function completePinEntry(pin: string): Promise<void> {
     els.loginSubtitle.textContent = "Enter the same 4-digit PIN to confirm.";
     clearPinEntry();
   } else if (pin === state.tempPIN) {
-    await changeVault(() => createVault(pin));
+    await changeVault(() => createVault(pin, asked));
   } else {
     notify("PINs do not match. Please start over.", "error");
     startPinSetup();
@@ -96,20 +109,22 @@ async function completePinEntry(pin: string): Promise<void> {
  * Creates the vault as one change: a refused write takes back what was written, and the page
  * stays at first run. A list already stored (its canary lost) is never written over unread:
  * when the new PIN opens it, it is the vault; otherwise it is kept aside under keys of its own,
- * with the recovery record that may hold its PIN.
+ * with the recovery record that may hold its PIN. The legacy list copy follows the new list.
  */
-async function createVault(pin: string): Promise<void> {
+async function createVault(pin: string, asked: VaultSession): Promise<void> {
+  // Another creation (the confirmation typed again) or a reset opened the vault first.
+  if (!stillLockedAsAsked(asked)) return;
+  // A vault has appeared in the store since (another window of the page): never write over it.
+  if (storedCanaryText() !== null) return showLoginMode();
   try {
     const { items, kept } = await existingList(pin);
     const key = newEmergencyKey();
     const records = await sealVaultRecords(pin, JSON.stringify(items), key);
-    writeRecordsOrRestore([...kept, ...records]);
+    writeRecordsOrRestore(withLegacyCopy([...kept, ...records]));
     if (kept.length > 0) {
       console.warn(`Records of an earlier vault are kept untouched under ${kept.map(([k]) => k).join(", ")}.`);
     }
-    state.currentPIN = pin;
-    state.items = items;
-    state.isAuthenticated = true;
+    beginVaultSession(pin, items);
     // No notification yet: the dialog's confirm button welcomes the user.
     showEmergencyKey(key, "unlock");
   } catch (err) {
@@ -121,8 +136,8 @@ async function createVault(pin: string): Promise<void> {
 
 /**
  * What a first run finds stored: the first list the new PIN opens (else a new empty one), and
- * the entries that keep aside every stored list it does not open, and any recovery record,
- * which cannot be read here and may be the only way back to a kept list.
+ * the entries that keep aside every other stored list, and any recovery record, which cannot
+ * be read here and may be the only way back to a kept list.
  */
 async function existingList(pin: string): Promise<{ items: Credential[]; kept: StorageRecords }> {
   const list = storedText(LIST_KEY);
@@ -131,40 +146,54 @@ async function existingList(pin: string): Promise<{ items: Credential[]; kept: S
   let items: Credential[] | null = null;
   for (const [field, text] of [["list", list], ["legacyList", legacyList === list ? null : legacyList]] as const) {
     if (text === null) continue;
-    const reading = await readSealedList(text, pin);
-    if (reading.kind === "opened") items ??= reading.items;
+    // Once a list has opened, any other is kept unread: the new list's copy takes its key.
+    const reading: ListReading | null = items === null ? await readSealedList(text, pin) : null;
+    if (reading?.kind === "opened") items = reading.items;
     else unread[field] = text;
   }
   const anyUnread = Object.values(unread).some((text) => text !== null);
   return { items: items ?? [], kept: anyUnread ? keepAsideEntries(unread) : [] };
 }
 
-async function unlock(pin: string): Promise<void> {
+async function unlock(pin: string, asked: VaultSession): Promise<void> {
   try {
-    const previous = previousVault();
-    const settled = previous ? await settleRestoredBackup(pin, previous) : { goOn: true, renewedKey: null };
-    if (!settled.goOn) return;
-    const canaryText = storedCanaryText();
-    if (canaryText === null) throw new Error("No canary found");
-    const opened = await openEnvelope(JSON.parse(canaryText), pin);
-    if (opened !== CheckText && opened !== LegacyCheckText) {
-      showWrongPin();
+    // Another attempt, a reset or a first run opened the vault after these digits were typed:
+    // a wrong PIN still hears so, and nothing is read again, as that would drop what was
+    // changed since.
+    if (!stillLockedAsAsked(asked)) {
+      if (!(await canaryTextOpensUnder(storedCanaryText(), pin))) showWrongPin();
       return;
     }
-    // An earlier attempt has opened the vault: reading the list again would drop what was
-    // changed since.
-    if (state.isAuthenticated) return;
-    state.currentPIN = pin;
-    const reading = await readStoredList(pin);
-    // The PIN is right, so the list itself is damaged, and so is its copy. It stays as it is
-    // and the vault stays locked: a list the views and saves cannot work with would never be
-    // stored again.
-    if (reading.kind !== "opened") return showFailedAttempt(DAMAGED_LIST_MESSAGE);
-    state.items = reading.items;
-    state.isAuthenticated = true;
+    const previous = previousVault();
+    const settled = previous ? await settleRestoredBackup(pin, previous) : ({ kind: "goOn" } as const);
+    if (settled.kind === "stopped") return;
+    let items: Credential[];
+    if (settled.kind === "opened") {
+      // The new key's record is written at the step that shows it: a window closed before
+      // then finds the replaced vault still kept, and the next unlock makes a key again.
+      keepRestoredVault(settled.recovery);
+      items = settled.items;
+    } else {
+      const canaryText = storedCanaryText();
+      if (canaryText === null) throw new Error("No canary found");
+      const opened = await openEnvelope(JSON.parse(canaryText), pin);
+      if (opened !== CheckText && opened !== LegacyCheckText) {
+        showWrongPin();
+        return;
+      }
+      state.currentPIN = pin;
+      const reading = await readStoredList(pin);
+      // The PIN is right, so the list itself is damaged, and so is its copy. It stays as it is
+      // and the vault stays locked: a list the views and saves cannot work with would never be
+      // stored again.
+      if (reading.kind !== "opened") return showFailedAttempt(DAMAGED_LIST_MESSAGE);
+      items = reading.items;
+    }
+    beginVaultSession(pin, items);
+    closeRecovery();
     notify("Access Granted", "success");
     showWorkspace();
-    if (settled.renewedKey !== null) showEmergencyKey(settled.renewedKey, "renewal");
+    if (settled.kind === "opened") showEmergencyKey(settled.key, "renewal");
   } catch (err) {
     console.error("Unlocking failed:", err);
     if (err instanceof RefusedWrite) showFailedAttempt(SAVE_FAILED_MESSAGE);
@@ -172,31 +201,39 @@ async function unlock(pin: string): Promise<void> {
   }
 }
 
+/** What the first unlock after a backup under another PIN found. */
+type BackupSettling =
+  /** The backup opened under the PIN: its list, and a new key with the PIN's record under it, not yet stored. */
+  | { kind: "opened"; items: Credential[]; key: string; recovery: string }
+  /** The backup was damaged and the previous vault is back; the attempt ends here. */
+  | { kind: "stopped" }
+  /** The unlock goes on as any other, on whichever vault is now in place. */
+  | { kind: "goOn" };
+
 /**
  * The first unlock after a backup under another PIN replaced the vault, which is kept aside
  * until then. The backup's PIN, which opens its canary but not its list, finds it damaged;
  * the replaced vault's PIN finds a backup that did not open with it. Either way the previous
  * vault comes back. A backup that opens came without a recovery record (the replaced one held
- * another PIN), so its PIN gets a new emergency key, to be shown once the vault is open.
- * `goOn` when the unlock goes on, on whichever vault is now in place.
+ * another PIN), so its PIN gets a new emergency key, stored and shown together by the caller.
  */
-async function settleRestoredBackup(pin: string, previous: VaultTexts): Promise<{ goOn: boolean; renewedKey: string | null }> {
+async function settleRestoredBackup(pin: string, previous: VaultTexts): Promise<BackupSettling> {
   if (await canaryTextOpensUnder(storedText(CANARY_KEY), pin)) {
-    if ((await readStoredList(pin)).kind === "opened") {
+    const reading = await readStoredList(pin);
+    if (reading.kind === "opened") {
       const key = newEmergencyKey();
-      keepRestoredVault(envelopeToText(await sealText(pin, key)));
-      return { goOn: true, renewedKey: key };
+      return { kind: "opened", items: reading.items, key, recovery: envelopeToText(await sealText(pin, key)) };
     }
     putBackPreviousVault(previous);
     notify(DAMAGED_BACKUP_MESSAGE, "error");
     showLoginMode();
-    return { goOn: false, renewedKey: null };
+    return { kind: "stopped" };
   }
   if (await canaryTextOpensUnder(previous.canary, pin)) {
     putBackPreviousVault(previous);
     notify(BACKUP_NOT_OPENED_MESSAGE, "info");
   }
-  return { goOn: true, renewedKey: null };
+  return { kind: "goOn" };
 }
 
 async function canaryTextOpensUnder(text: string | null, pin: string): Promise<boolean> {

@@ -12,8 +12,8 @@ import {
   writeRecordsOrRestore,
 } from "../vault/pin-records";
 import { openEnvelope } from "../vault/sealing";
-import { RECOVERY_KEY, SAVE_FAILED_MESSAGE, state, storedText } from "../vault/store";
-import { changeVault } from "../vault/vault-changes";
+import { beginVaultSession, RECOVERY_KEY, SAVE_FAILED_MESSAGE, stillLockedAsAsked, storedText } from "../vault/store";
+import { changeVault, currentSession, type VaultSession } from "../vault/vault-changes";
 
 export function openRecovery(): void {
   for (const field of [els.recoveryKeyInput, els.recoveryNewPin, els.recoveryConfirmPin]) {
@@ -30,7 +30,9 @@ export function closeRecovery(): void {
  * Replaces a forgotten PIN: the recovery record gives the old PIN, which opens the list;
  * everything is sealed under the new PIN and a new key before the first write. The legacy
  * list copy follows the new list, so the forgotten PIN opens nothing afterwards. The reset is
- * one turn among the vault's changes, so it reads the list a save still in flight has stored.
+ * one turn among the vault's changes, so it reads the list a save still in flight has stored;
+ * at its turn it finds the vault still locked as it was asked, or it does nothing: an unlock,
+ * a first run or another reset that opened the vault meanwhile has made it moot.
  */
 export async function resetPinWithKey(): Promise<void> {
   const key = normaliseTypedKey(els.recoveryKeyInput?.value ?? "");
@@ -39,10 +41,12 @@ export async function resetPinWithKey(): Promise<void> {
   if (key === "") return notify("Enter your Emergency Key.", "error");
   if (!FOUR_DIGITS.test(newPin)) return notify("The new PIN must be 4 numeric digits.", "error");
   if (confirmPin !== newPin) return notify("New PINs do not match.", "error");
-  await changeVault(() => resetPin(key, newPin));
+  const asked = currentSession();
+  await changeVault(() => resetPin(key, newPin, asked));
 }
 
-async function resetPin(key: string, newPin: string): Promise<void> {
+async function resetPin(key: string, newPin: string, asked: VaultSession): Promise<void> {
+  if (!stillLockedAsAsked(asked)) return;
   try {
     const recoveryText = storedText(RECOVERY_KEY);
     if (recoveryText === null) return notify("No recovery information found.", "error");
@@ -52,9 +56,7 @@ async function resetPin(key: string, newPin: string): Promise<void> {
     if (reading.kind !== "opened") return notify(DAMAGED_LIST_MESSAGE, "error");
     const nextKey = newEmergencyKey();
     writeRecordsOrRestore(withLegacyCopy(await sealVaultRecords(newPin, JSON.stringify(reading.items), nextKey)));
-    state.currentPIN = newPin;
-    state.items = reading.items;
-    state.isAuthenticated = true;
+    beginVaultSession(newPin, reading.items);
     closeRecovery();
     notify("PIN reset successfully!", "success");
     showEmergencyKey(nextKey, "unlock");

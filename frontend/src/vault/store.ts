@@ -4,7 +4,14 @@
 // The page's state record and the vault's records in local storage.
 import { notify } from "../page/notify";
 import { envelopeToText, sealText, type EncryptedEnvelope } from "./sealing";
-import { changeVault, currentSession, endSession, type StandingVault, type VaultSession } from "./vault-changes";
+import {
+  changeVault,
+  currentSession,
+  endSession,
+  startSession,
+  type StandingVault,
+  type VaultSession,
+} from "./vault-changes";
 
 export const CANARY_KEY = "selvaris_canary";
 export const LIST_KEY = "selvaris_encrypted_db";
@@ -195,6 +202,22 @@ async function storeList(asked: VaultSession): Promise<boolean> {
     notify(SAVE_FAILED_MESSAGE, "error");
     return false;
   }
+}
+
+/**
+ * Opens the vault in the state under its PIN, as a session of its own: saves asked from now on
+ * seal this list under this PIN, and a flow asked while the vault was locked no longer holds.
+ */
+export function beginVaultSession(pin: string, items: Credential[]): void {
+  startSession();
+  state.currentPIN = pin;
+  state.items = items;
+  state.isAuthenticated = true;
+}
+
+/** Whether the vault is still locked in the session an unlock-screen flow was asked in. */
+export function stillLockedAsAsked(asked: VaultSession): boolean {
+  return asked === currentSession() && !state.isAuthenticated;
 }
 
 /**

@@ -28,8 +28,10 @@ export interface StandingVault {
 }
 
 /**
- * One stretch of the vault being open, from one lock to the next. A change is asked in the
- * session of its moment; when it runs, the session tells what it may seal.
+ * One stretch of the vault: from a lock to the flow that opens it (an unlock, a reset, a first
+ * run), and from that opening to the next lock. A change is asked in the session of its
+ * moment; when it runs, the session tells what it may seal, and an unlock-screen flow whether
+ * the vault is still as it was when the flow was asked.
  */
 export class VaultSession {
   /** What the session held when a lock ended it while changes were waiting; null otherwise. */
@@ -45,6 +47,14 @@ let session = new VaultSession();
 /** The session of this moment. */
 export function currentSession(): VaultSession {
   return session;
+}
+
+/**
+ * The vault has just been opened: changes asked from now on belong to this opening, and a flow
+ * asked while it was still locked finds, at its turn, that another one opened it first.
+ */
+export function startSession(): void {
+  session = new VaultSession();
 }
 
 /**
