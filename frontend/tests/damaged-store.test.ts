@@ -91,6 +91,8 @@ describe("a damaged store at start-up", () => {
     expect(state.items).toEqual(items);
     for (const [keptKey, from] of Object.entries(kept)) expect(localStorage.getItem(keptKey)).toBe(before[from]);
     expect(warnings.mock.calls.flat().join(" ")).toContain(Object.keys(kept).join(", "));
+    // The legacy copy follows the new list: what it held is among what was kept.
+    expect(localStorage.getItem("ov_encrypted_db")).toBe(localStorage.getItem("selvaris_encrypted_db"));
 
     // Later writes leave what was kept alone: a new item saved writes both list keys.
     el("btn-confirm-emergency-key").click();

@@ -4,6 +4,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { CheckText } from "../src/vault/store";
 import { nodeSeal } from "./support/node-seal";
+import { addItem, changePin, expectOneVault, resetPin, shownKey } from "./support/overlaps";
 import { bootPage, showOpenVault } from "./support/page";
 import {
   el,
@@ -12,10 +13,7 @@ import {
   importFile,
   isActive,
   nodeVault,
-  openedUnder,
   press,
-  setField,
-  storeSnapshot,
   until,
   useFakeClock,
   watchToasts,
@@ -42,50 +40,6 @@ afterEach(() => {
 async function openVault() {
   await bootPage({ storage: { ...vault.records, ov_encrypted_db: vault.records.selvaris_encrypted_db! } });
   return showOpenVault(ITEMS, PIN);
-}
-
-function addItem(title: string): void {
-  el("btn-add-item").click();
-  setField("form-title", title);
-  setField("form-username", "ana");
-  setField("form-value", `${title}-pw`);
-  el("form-btn-save").click();
-}
-
-function changePin(pin: string): void {
-  el("btn-change-pin").click();
-  setField("pin-setup-1", pin);
-  setField("pin-setup-2", pin);
-  el("pin-setup-btn-save").click();
-}
-
-function resetPin(pin: string): void {
-  el("btn-forgot-pin").click();
-  setField("recovery-key-input", KEY);
-  setField("recovery-new-pin", pin);
-  setField("recovery-confirm-pin", pin);
-  el("btn-do-recover-pin").click();
-}
-
-const shownKey = () => el("display-emergency-key").textContent!;
-
-/**
- * Exactly one of the PINs opens the canary, the list and the legacy copy, and the recovery
- * record opens under one of the keys to that PIN. Gives that PIN and the stored titles.
- */
-function expectOneVault(pins: string[], keys: string[]): { pin: string; titles: string[] } {
-  const stored = storeSnapshot();
-  const openers = (text: string | undefined) => pins.filter((_, i) => openedUnder(text ?? null, pins)[i] !== null);
-  const canaryPins = openers(stored.selvaris_canary);
-  expect(canaryPins).toHaveLength(1);
-  const pin = canaryPins[0]!;
-  expect(openers(stored.selvaris_encrypted_db)).toEqual([pin]);
-  expect(openers(stored.ov_encrypted_db)).toEqual([pin]);
-  const [list, copy] = openedUnder(stored.selvaris_encrypted_db!, [pin]).concat(openedUnder(stored.ov_encrypted_db!, [pin]));
-  expect(copy).toBe(list);
-  expect(openedUnder(stored.selvaris_recovery_enc ?? null, keys)).toContain(pin);
-  const titles = (JSON.parse(list!) as Array<{ title: string }>).map((item) => item.title);
-  return { pin, titles };
 }
 
 describe("an edit saved during a PIN change", () => {
@@ -202,7 +156,7 @@ describe("a save during a PIN reset", () => {
     for (const title of added) addItem(title);
     await until(() => hold.held() === 1, "the first save's derivation");
     el("btn-lock").click();
-    resetPin(NEW_PIN);
+    resetPin(KEY, NEW_PIN);
     hold.releaseAll();
     await until(() => isActive("emergency-key-modal") && toasts().filter((t) => t === SAVED).length === added.length, "the saves and the reset");
 

@@ -130,6 +130,25 @@ describe("adding", () => {
     expect(storedList().map((it) => it.title)).toEqual(["One", "Two", "Three"]);
   });
 
+  // Enter held down or pressed twice submits the form again before the closed editor is opened anew.
+  it.each<[string, () => void, Credential[], string]>([
+    ["an add", () => el("btn-add-item").click(), [MAIL, expect.objectContaining({ title: "Second" })], "success: Credential saved successfully"],
+    ["an edit", () => editor.openEditor(MAIL.id), [expect.objectContaining({ id: MAIL.id, title: "Second" })], "success: Credential updated successfully"],
+  ])("a second submit of %s's one opening stores nothing more", async (_name, open, list, notice) => {
+    await openVault([MAIL]);
+    const toasts = watchToasts();
+    open();
+    fill({ "form-title": "Second", "form-value": "v", "form-username": "u" });
+    const form = el<HTMLFormElement>("item-form");
+    form.requestSubmit();
+    form.requestSubmit();
+    expect(state.items).toEqual(list);
+    await until(() => toasts().length > 0, "the save");
+    await settle();
+    expect(storedList()).toEqual(list);
+    expect(toasts()).toEqual([notice]);
+  });
+
   it("a title of spaces only passes and is saved as the empty text", async () => {
     await openVault();
     el("btn-add-item").click();
