@@ -35,6 +35,31 @@ async function unlock(page: Page, pin: string): Promise<void> {
   await toast(page, "success", "Access Granted");
 }
 
+/**
+ * Makes every key derivation of the page wait until the test lets it go, one at a time in the
+ * order asked, or all of them (after which derivations run freely).
+ */
+async function holdDerivations(page: Page) {
+  await page.evaluate(() => {
+    const subtle = crypto.subtle;
+    const derive = subtle.deriveKey.bind(subtle);
+    const held: Array<() => void> = [];
+    Object.assign(window, { heldDerivations: held });
+    subtle.deriveKey = ((...args: Parameters<SubtleCrypto["deriveKey"]>) =>
+      new Promise<CryptoKey>((go) => held.push(() => go(derive(...args))))) as SubtleCrypto["deriveKey"];
+  });
+  type Held = { heldDerivations: Array<() => void> };
+  return {
+    count: () => page.evaluate(() => (window as unknown as Held).heldDerivations.length),
+    releaseOne: () => page.evaluate(() => (window as unknown as Held).heldDerivations.shift()?.()),
+    releaseAll: () =>
+      page.evaluate(() => {
+        delete (crypto.subtle as Partial<SubtleCrypto>).deriveKey;
+        for (const go of (window as unknown as Held).heldDerivations.splice(0)) go();
+      }),
+  };
+}
+
 describe("PIN flows in Chromium", () => {
   it("first run, lock, unlock, auto-lock, reset by key, PIN change", async () => {
     const { page, baseUrl, consoleErrors, context } = await openPage();
@@ -149,23 +174,14 @@ describe("PIN flows in Chromium", () => {
     const { page, baseUrl, consoleErrors } = await openPage();
     const items = [{ id: "ov-1", type: "password", title: "Mail", value: "pw", username: "me" }];
     await unlockStoredVault(page, baseUrl, nodeVault("2580", "SELV-AAAA-BBBB-CCCC-DDDD", items, CheckText));
-    // Every key derivation waits until the test lets them all go.
-    await page.evaluate(() => {
-      const subtle = crypto.subtle;
-      const derive = subtle.deriveKey.bind(subtle);
-      const held: Array<() => void> = [];
-      Object.assign(window, { heldDerivations: held });
-      subtle.deriveKey = ((...args: Parameters<SubtleCrypto["deriveKey"]>) =>
-        new Promise<CryptoKey>((go) => held.push(() => go(derive(...args))))) as SubtleCrypto["deriveKey"];
-    });
-    const heldCount = () => page.evaluate(() => (window as unknown as { heldDerivations: unknown[] }).heldDerivations.length);
+    const hold = await holdDerivations(page);
 
     await page.click("#btn-change-pin");
     await page.waitForFunction(() => document.activeElement?.id === "pin-setup-1");
     await page.fill("#pin-setup-1", "0852");
     await page.fill("#pin-setup-2", "0852");
     await page.click("#pin-setup-btn-save");
-    await expect.poll(heldCount).toBe(1);
+    await expect.poll(hold.count).toBe(1);
     await page.keyboard.press("Escape");
     await page.click("#btn-add-item");
     await page.waitForFunction(() => document.activeElement?.id === "form-title");
@@ -173,10 +189,7 @@ describe("PIN flows in Chromium", () => {
     await page.fill("#form-username", "ana");
     await page.fill("#form-value", "Added-pw-1");
     await page.click("#form-btn-save");
-    await page.evaluate(() => {
-      delete (crypto.subtle as Partial<SubtleCrypto>).deriveKey;
-      for (const go of (window as unknown as { heldDerivations: Array<() => void> }).heldDerivations.splice(0)) go();
-    });
+    await hold.releaseAll();
 
     const key = await shownKey(page);
     await toast(page, "success", "Credential saved successfully");
@@ -191,6 +204,50 @@ describe("PIN flows in Chromium", () => {
     await page.click("#btn-confirm-emergency-key");
     await page.click("#btn-lock");
     await page.keyboard.type("0852");
+    await page.locator("#credentials-grid .credential-card", { hasText: "Added" }).waitFor();
+    expect(consoleErrors).toEqual([]);
+  });
+
+  it("a reset asked while an unlock derives changes nothing once the unlock has opened the vault", async () => {
+    const { page, baseUrl, consoleErrors } = await openPage();
+    const items = [{ id: "ov-1", type: "password", title: "Mail", value: "pw", username: "me" }];
+    const key = "SELV-AAAA-BBBB-CCCC-DDDD";
+    const { records } = nodeVault("1111", key, items, CheckText);
+    await openStoredVault(page, baseUrl, { ...records, ov_encrypted_db: records.selvaris_encrypted_db! });
+    const hold = await holdDerivations(page);
+    await page.keyboard.type("1111");
+    await expect.poll(hold.count).toBe(1);
+    await page.click("#btn-forgot-pin");
+    await page.fill("#recovery-key-input", key);
+    await page.fill("#recovery-new-pin", "5555");
+    await page.fill("#recovery-confirm-pin", "5555");
+    await page.click("#btn-do-recover-pin");
+    await page.click("#recovery-btn-close");
+    // The unlock's canary, then its list.
+    await hold.releaseOne();
+    await expect.poll(hold.count).toBe(1);
+    await hold.releaseOne();
+    await page.waitForSelector("#app-container.active");
+    await page.click("#btn-add-item");
+    await page.waitForFunction(() => document.activeElement?.id === "form-title");
+    await page.fill("#form-title", "Added");
+    await page.fill("#form-username", "ana");
+    await page.fill("#form-value", "Added-pw-1");
+    await page.click("#form-btn-save");
+    await hold.releaseAll();
+    await toast(page, "success", "Credential saved successfully");
+
+    expect(await page.locator("#toast-container .toast", { hasText: "PIN reset successfully!" }).count()).toBe(0);
+    expect(await isActive(page, "emergency-key-modal")).toBe(false);
+    const added = { title: "Added", value: "Added-pw-1", username: "ana" };
+    const after = await stored(page);
+    expect(after.ov_encrypted_db).toBe(after.selvaris_encrypted_db);
+    expect(JSON.parse(nodeOpen(after.selvaris_encrypted_db!, "1111"))).toMatchObject([items[0]!, added]);
+    expect(nodeOpen(after.selvaris_canary!, "1111")).toBe(CheckText);
+    expect(nodeOpen(after.selvaris_recovery_enc!, key)).toBe("1111");
+
+    await page.click("#btn-lock");
+    await page.keyboard.type("1111");
     await page.locator("#credentials-grid .credential-card", { hasText: "Added" }).waitFor();
     expect(consoleErrors).toEqual([]);
   });
