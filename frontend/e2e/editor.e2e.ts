@@ -1,8 +1,10 @@
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { rateValue } from "../src/generator/strength";
+import { CheckText } from "../src/vault/store";
+import { nodeVault } from "../tests/support/pin-flows";
 import { openPage } from "./support/browser";
-import { loginTitle, storedItems, toast } from "./support/vault";
+import { loginTitle, storedItems, toast, unlockStoredVault } from "./support/vault";
 
 const PIN = "4711";
 
@@ -102,6 +104,22 @@ describe("credential editor in Chromium", () => {
     const second = await storedItems(page, PIN);
     expect(second.slice(0, 3)).toEqual(first);
     expect(second[3]).toMatchObject({ type: "apikey", title: "After unlock", value: "v2" });
+    expect(consoleErrors).toEqual([]);
+  });
+
+  it("Enter pressed twice in the add editor stores the item once", async () => {
+    const { page, baseUrl, consoleErrors } = await openPage();
+    await unlockStoredVault(page, baseUrl, nodeVault(PIN, "SELV-AAAA-BBBB-CCCC-DDDD", [], CheckText));
+    await openForAdd(page);
+    await page.fill("#form-title", "Added");
+    await page.fill("#form-username", "ana");
+    await page.fill("#form-value", "Added-pw-1");
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("Enter");
+    await toast(page, "success", "Credential saved successfully");
+    expect(await page.locator("#credentials-grid .credential-card", { hasText: "Added" }).count()).toBe(1);
+    expect(await page.locator("#toast-container .toast", { hasText: "Credential saved" }).count()).toBe(1);
+    expect((await storedItems(page, PIN)).map((item) => item.title)).toEqual(["Added"]);
     expect(consoleErrors).toEqual([]);
   });
 });
