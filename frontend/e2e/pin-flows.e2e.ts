@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
+import { PREVIOUS_VAULT_KEY } from "../src/vault/kept-records";
 import { CheckText } from "../src/vault/store";
-import { nodeOpen } from "../tests/support/node-seal";
+import { nodeOpen, nodeSeal } from "../tests/support/node-seal";
 import { nodeVault } from "../tests/support/pin-flows";
 import { openPage } from "./support/browser";
 import { loginTitle, openStoredVault, toast, unlockStoredVault } from "./support/vault";
@@ -249,6 +250,44 @@ describe("PIN flows in Chromium", () => {
     await page.click("#btn-lock");
     await page.keyboard.type("1111");
     await page.locator("#credentials-grid .credential-card", { hasText: "Added" }).waitFor();
+    expect(consoleErrors).toEqual([]);
+  });
+
+  it("the window reloaded at any derivation of a backup's first unlock: the next unlock shows the key the record opens under", async () => {
+    const { page, baseUrl, consoleErrors } = await openPage();
+    const replaced = nodeVault("1111", "SELV-AAAA-BBBB-CCCC-DDDD", [], CheckText).records;
+    const items = [{ id: "ov-9", type: "apikey", title: "Backup token", value: "b4ck" }];
+    const list = JSON.stringify(nodeSeal(JSON.stringify(items), "5555"));
+    // As the import of a backup under another PIN leaves the store: the replaced vault kept aside.
+    const afterImport = {
+      [PREVIOUS_VAULT_KEY]: JSON.stringify({ canary: replaced.selvaris_canary, list: replaced.selvaris_encrypted_db, recovery: replaced.selvaris_recovery_enc }),
+      selvaris_canary: JSON.stringify(nodeSeal(CheckText, "5555")),
+      selvaris_encrypted_db: list,
+      ov_encrypted_db: list,
+    };
+    await page.goto(baseUrl);
+    let reloads = 0;
+    for (let closeAt = 1; ; closeAt++) {
+      await page.evaluate(() => localStorage.clear());
+      await openStoredVault(page, baseUrl, afterImport);
+      const hold = await holdDerivations(page);
+      await page.keyboard.type("5555");
+      const opened = () => isActive(page, "app-container");
+      for (let passed = 0; ; passed++) {
+        await expect.poll(async () => (await hold.count()) === 1 || (await opened())).toBe(true);
+        if ((await opened()) || passed + 1 === closeAt) break;
+        await hold.releaseOne();
+      }
+      if (await opened()) break;
+
+      await page.reload();
+      await loginTitle(page, "Enter Master PIN");
+      await page.keyboard.type("5555");
+      const key = await shownKey(page);
+      await expectVault(page, "5555", key, items);
+      reloads++;
+    }
+    expect(reloads).toBeGreaterThan(0);
     expect(consoleErrors).toEqual([]);
   });
 });
