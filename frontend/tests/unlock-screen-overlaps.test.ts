@@ -64,12 +64,13 @@ describe("a reset asked while an unlock derives", () => {
     const toasts = watchToasts();
     await enterPin(PIN);
     await until(() => hold.held() === 1, "the unlock's canary");
+    // The dialog is left open: the vault it would reset opens behind it.
     resetPin(KEY, NEW_PIN);
-    el("recovery-btn-close").click();
     hold.releaseOne();
     await until(() => hold.held() === 1, "the unlock's list");
     hold.releaseOne();
     await until(() => state.isAuthenticated, "the unlock");
+    expect(isActive("recovery-modal")).toBe(false);
     change();
     hold.releaseAll();
     await until(() => toasts().includes(done), "the change's notice");
