@@ -27,13 +27,13 @@ import {
 } from "../vault/pin-records";
 import { envelopeToText, openEnvelope, sealText } from "../vault/sealing";
 import {
+  beginVaultSession,
   CANARY_KEY,
   CheckText,
   LEGACY_LIST_KEY,
   LegacyCheckText,
   LIST_KEY,
   RECOVERY_KEY,
-  beginVaultSession,
   SAVE_FAILED_MESSAGE,
   stillLockedAsAsked,
   state,
