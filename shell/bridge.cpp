@@ -50,14 +50,13 @@ void ReplyNow(WebKitScriptMessageReply* reply, JSCContext* js, const Status& fai
 
 }  // namespace
 
-Bridge::Bridge(WebKitUserContentManager* content, WebKitWebView* view,
-               std::shared_ptr<MainQueue> queue)
-    : content_(content), view_(view), queue_(std::move(queue)) {}
+Bridge::Bridge(WebKitUserContentManager* content, std::shared_ptr<MainQueue> queue)
+    : content_(content), queue_(std::move(queue)) {}
 
-std::unique_ptr<Bridge> Bridge::Install(WebKitUserContentManager* content, WebKitWebView* view,
+std::unique_ptr<Bridge> Bridge::Install(WebKitUserContentManager* content,
                                         const std::vector<BoundObject>& objects,
                                         std::shared_ptr<MainQueue> queue) {
-  std::unique_ptr<Bridge> bridge(new Bridge(content, view, std::move(queue)));
+  std::unique_ptr<Bridge> bridge(new Bridge(content, std::move(queue)));
   std::vector<std::string> paths;
   for (const auto& object : objects) {
     for (const auto& method : object.methods) {
@@ -74,19 +73,26 @@ std::unique_ptr<Bridge> Bridge::Install(WebKitUserContentManager* content, WebKi
       paths.push_back(path);
     }
   }
+  // The engine does not tell which frame posted a message: the channel lives in a world of
+  // the shell's own, where only the bridge script of the top frame runs.
   const std::string channel(kBridgeChannel);
+  const std::string world(kBridgeWorld);
   if (!webkit_user_content_manager_register_script_message_handler_with_reply(
-          content, channel.c_str(), nullptr)) {
+          content, channel.c_str(), world.c_str())) {
     LogError("Cannot register the bridge's message handler");
     return nullptr;
   }
   bridge->handler_ =
       g_signal_connect(content, ("script-message-with-reply-received::" + channel).c_str(),
                        G_CALLBACK(&Bridge::OnMessage), bridge.get());
-  for (const std::string& source : {BridgeScript(), RuntimeScript(paths)}) {
-    WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  // The bridge in the shell's world, then the runtime in the page's.
+  const auto frames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
+  const auto start = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
+  const std::string bridge_source = BridgeScript(), runtime_source = RuntimeScript(paths);
+  for (WebKitUserScript* script :
+       {webkit_user_script_new_for_world(bridge_source.c_str(), frames, start, world.c_str(),
+                                         nullptr, nullptr),
+        webkit_user_script_new(runtime_source.c_str(), frames, start, nullptr, nullptr)}) {
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
   }
@@ -105,14 +111,14 @@ gboolean Bridge::OnMessage(WebKitUserContentManager*, JSCValue* value,
 
 void Bridge::Handle(JSCValue* value, WebKitScriptMessageReply* reply) {
   JSCContext* js = jsc_value_get_context(value);
-  const char* page = webkit_web_view_get_uri(view_);
-  if (!page || !IsPageOrigin(page)) {
-    LogError("Blocked request from unauthorized origin: " +
-             EscapeForLog(OriginOf(page ? page : "")));
+  const auto envelope = ReadBridgeEnvelope(value);
+  if (!envelope) return ReplyNow(reply, js, envelope.error());
+  const std::string& origin = envelope.value().origin;
+  if (!IsPageOrigin(origin)) {
+    LogError("Blocked request from unauthorized origin: " + EscapeForLog(OriginOf(origin)));
     return ReplyNow(reply, js, Error{"Blocked request from unauthorized origin"});
   }
-  const GCharPtr text(jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr);
-  auto call = ParseBridgeMessage(js, text ? text.get() : "");
+  auto call = ParseBridgeMessage(js, envelope.value().json);
   if (!call) return ReplyNow(reply, js, call.error());
   const std::string& target = call.value().target;
 

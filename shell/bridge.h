@@ -16,10 +16,10 @@ namespace shell {
 
 class Bridge {
  public:
-  // Installs the scripts and the message handler on `content`; the messages are checked
-  // against the origin of `view`'s current page. Null when a bound name is unusable or the
-  // handler cannot be registered.
-  static std::unique_ptr<Bridge> Install(WebKitUserContentManager* content, WebKitWebView* view,
+  // Installs the scripts and the message handler on `content`; a call is heard only when its
+  // sender is of the page's own origin. Null when a bound name is unusable or the handler
+  // cannot be registered.
+  static std::unique_ptr<Bridge> Install(WebKitUserContentManager* content,
                                          const std::vector<BoundObject>& objects,
                                          std::shared_ptr<MainQueue> queue);
   ~Bridge();
@@ -35,7 +35,7 @@ class Bridge {
     int running = 0;
   };
 
-  Bridge(WebKitUserContentManager* content, WebKitWebView* view, std::shared_ptr<MainQueue> queue);
+  Bridge(WebKitUserContentManager* content, std::shared_ptr<MainQueue> queue);
   static gboolean OnMessage(WebKitUserContentManager*, JSCValue* value,
                             WebKitScriptMessageReply* reply, gpointer self);
   void Handle(JSCValue* value, WebKitScriptMessageReply* reply);
@@ -43,7 +43,6 @@ class Bridge {
                  WebKitScriptMessageReply* reply, JSCContext* js);
 
   WebKitUserContentManager* content_;
-  WebKitWebView* view_;
   std::shared_ptr<MainQueue> queue_;
   std::map<std::string, BoundMethod, std::less<>> methods_;
   std::shared_ptr<Calls> calls_ = std::make_shared<Calls>();

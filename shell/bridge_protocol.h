@@ -1,5 +1,6 @@
-// What travels over the bridge: the page posts one JSON text per call,
-// {"call": "<package>.<type>.<method>", "args": [...]}, and gets one reply.
+// What travels over the bridge: the bridge script posts one envelope per call, the sender's
+// origin and the JSON text {"call": "<package>.<type>.<method>", "args": [...]}, and gets one
+// reply.
 #pragma once
 
 #include <jsc/jsc.h>
@@ -24,8 +25,17 @@ struct BridgeCall {
   std::vector<BridgeArgument> args;
 };
 
-// Reads a posted message with the engine's own JSON parser. `context` is any JSC context of
-// the calling thread.
+struct BridgeEnvelope {
+  std::string origin;
+  std::string json;
+};
+
+// Reads what the bridge script posted: {origin, message}, both texts.
+Result<BridgeEnvelope> ReadBridgeEnvelope(JSCValue* posted);
+
+// Reads a call's JSON text with the engine's own JSON parser. `context` is any JSC context of
+// the calling thread. Every text is read whole or the message is refused: no part of one is
+// taken for all of it.
 Result<BridgeCall> ParseBridgeMessage(JSCContext* context, std::string_view json);
 
 // The texts of a call that must take exactly `count` text arguments, or the error the

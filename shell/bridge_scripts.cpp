@@ -7,27 +7,63 @@ namespace {
 
 constexpr std::string_view kBridge = R"js((() => {
   'use strict';
+  // Runs in the shell's own script world of the top frame alone, so no script of the page or
+  // of a frame in it reaches the message channel. Calls come in as window messages; each goes
+  // on with the origin the engine gives its sender, and the host hears only the page's own.
   const channel = window.webkit.messageHandlers.diviv;
   const post = channel.postMessage.bind(channel);
-  // Arguments travel as one JSON text; the host's error text becomes the rejection message.
-  // A lone surrogate has no UTF-8 form and would cut the host's copy of a text short: it
-  // travels as U+FFFD instead.
+  // Arguments travel as one JSON text. A lone surrogate has no UTF-8 form and would cut the
+  // host's copy of a text short: it travels as U+FFFD instead.
   const wellFormed = (value) => (typeof value === 'string' ? value.toWellFormed() : value);
-  const invoke = async (call, args) => {
-    const message = JSON.stringify({ call, args: args.map(wellFormed) });
+  window.addEventListener('message', (event) => {
+    const request = event.data;
+    if (request === null || typeof request !== 'object' || request.divivBridge !== 'call') return;
+    const { source, origin } = event;
+    // '/': only a window of this page's own origin gets the answer.
+    const answer = (reply) => {
+      try {
+        source?.postMessage({ divivBridge: 'reply', id: request.id, ...reply }, '/');
+      } catch {}
+    };
+    let message = '';
     try {
-      return await post(message);
-    } catch (error) {
-      throw new Error(error && error.message ? error.message : String(error));
-    }
-  };
-  Object.defineProperty(window, '__divivInvoke', { value: invoke });
+      const { call, args } = request;
+      message = JSON.stringify({ call, args: Array.isArray(args) ? args.map(wellFormed) : args });
+    } catch {}
+    post({ origin, message }).then(
+      (value) => answer({ value }),
+      (error) => answer({ error: error && error.message ? error.message : String(error) }),
+    );
+  });
 })();
 )js";
 
 constexpr std::string_view kRuntimeHead = R"js((() => {
   'use strict';
-  const invoke = window.__divivInvoke;
+  // A call is a window message to the bridge; its answer comes back to this window the same
+  // way, matched by number. Answers from any other window are not taken.
+  const waiting = new Map();
+  let last = 0;
+  window.addEventListener('message', (event) => {
+    const reply = event.data;
+    if (event.source !== window || reply === null || typeof reply !== 'object') return;
+    const call = reply.divivBridge === 'reply' && waiting.get(reply.id);
+    if (!call) return;
+    waiting.delete(reply.id);
+    if ('error' in reply) call.reject(new Error(reply.error));
+    else call.resolve(reply.value);
+  });
+  const invoke = (call, args) =>
+    new Promise((resolve, reject) => {
+      const id = ++last;
+      waiting.set(id, { resolve, reject });
+      try {
+        window.postMessage({ divivBridge: 'call', id, call, args }, '/');
+      } catch (error) {
+        waiting.delete(id);
+        reject(new Error(error && error.message ? error.message : String(error)));
+      }
+    });
   const methods = )js";
 
 constexpr std::string_view kRuntimeTail = R"js(;

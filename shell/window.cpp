@@ -119,7 +119,7 @@ Status Run(const Options& options) {
   auto queue = MainQueue::Create();
   GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   GtkWidget* view = MakeWebView(context, content.get(), options.background);
-  auto bridge = Bridge::Install(content.get(), WEBKIT_WEB_VIEW(view), options.bind, queue);
+  auto bridge = Bridge::Install(content.get(), options.bind, queue);
   if (!bridge) Fatal("The bound objects cannot be registered");
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -137,6 +137,8 @@ if wait_for "the probe's report" 30 report_done; then
   check "SaveFile made the new file 0600" test "$(stat -c %a "$saved")" = 600
   check "three arguments are rejected" expect "three-args=rejected:true:SaveFile takes 2 arguments, got 3"
   check "a number is rejected" expect "number-arg=rejected:true:SaveFile: argument 2 must be a text, got number"
+  check "the page's own scripts find no message handler" expect "page-handler=undefined"
+  check "a call whose name has no UTF-8 form is refused" expect "surrogate-call=rejected:true:Malformed bridge message"
   check "openURL returns nothing" expect "open-returns=undefined"
   check "openURL hands a good address to xdg-open, alone" test "$(cat "$WORK/opened")" = "1:https://example.com/path?q=1#top"
   check "openURL refuses a bad address" grep -qxF "ERR | Invalid URL javascript:alert(1)" "$CASE_DIR/app.err"
@@ -154,6 +156,51 @@ if wait_for "the probe's report" 30 report_done; then
 else
   fail "the probe page reported"
   case_abort
+fi
+
+# --- A sandboxed frame of the page has an opaque origin: the host hears none of its calls, and
+# says so in the log with the frame's origin.
+framed_path=$WORK/framed/export.csv
+mkdir -p "$(dirname "$framed_path")"
+case_start framed "$WORK/framed-data" "$probe" --framed "$framed_path"
+frame_blocked() { grep -qxF "ERR | Blocked request from unauthorized origin: null" "$CASE_DIR/app.err"; }
+# Where the frame's call ends: blocked in the log, or answered to the frame.
+frame_call_ended() { frame_blocked || grep -q '^frame-direct=' "$CASE_DIR/app.out"; }
+if wait_for "the frame's call to end" 30 frame_call_ended; then
+  check "a sandboxed frame's call is logged as blocked, with its origin" frame_blocked
+  check "a sandboxed frame finds no message handler" grep -qxF "frame-handler=undefined" "$CASE_DIR/app.out"
+  check "a sandboxed frame's call writes nothing" test ! -e "$framed_path"
+  "$TOOLS/close-window" "$(find_window 'Bridge probe')"
+  case_wait
+  check "closing the framed probe exits 0 (got $CASE_STATUS)" test "$CASE_STATUS" = 0
+else
+  fail "the sandboxed frame's call ended"
+  case_abort
+fi
+
+# --- A save to a FIFO is refused at once, not left waiting for a reader, and the program still
+# ends on SIGTERM.
+fifo=$WORK/fifo/export.csv
+mkdir -p "$(dirname "$fifo")"
+mkfifo "$fifo"
+case_start fifo "$WORK/fifo-data" "$probe" "$fifo"
+if wait_for "the probe's report" 30 report_done; then
+  check "a save to a FIFO is refused as no regular file" \
+    grep -qxF "save=rejected:true:open $fifo: Not a regular file" "$CASE_DIR/app.out"
+  kill -TERM "$APP_PID"
+  ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
+  if wait_for "the program to end" 20 ended; then
+    case_wait
+    check "after a refused save to a FIFO, SIGTERM exits 0 (got $CASE_STATUS)" test "$CASE_STATUS" = 0
+  else
+    fail "after a refused save to a FIFO, SIGTERM ends the program"
+    kill -KILL "$APP_PID" 2>/dev/null || true
+    case_wait
+  fi
+else
+  fail "the probe reported with a FIFO as the save path"
+  kill -KILL "$APP_PID" 2>/dev/null || true
+  case_wait
 fi
 
 # --- The native save dialog itself, driven by keys: a new file, replacing a file, cancelling.

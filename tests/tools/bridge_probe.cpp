@@ -2,9 +2,10 @@
 // SAVE-PATH ("-" keeps the real dialog); the page reports its findings through a probe
 // object, printed to standard output with the hooks' calls. With --hold-shutdown the shut-down
 // hook says "hook=shutdown-held" and waits until the file GATE exists. With --burst the page
-// calls SaveFile many times at once instead of running its checks.
+// calls SaveFile many times at once instead of running its checks; with --framed a sandboxed
+// frame of the page tries to save.
 //
-//   bridge-probe [--no-index | --hold-shutdown GATE | --burst] SAVE-PATH
+//   bridge-probe [--no-index | --hold-shutdown GATE | --burst | --framed] SAVE-PATH
 #include <unistd.h>
 
 #include <cstdio>
@@ -45,13 +46,16 @@ void Print(const std::string& text) {
 int main(int argc, char** argv) {
   const bool no_index = argc == 3 && std::strcmp(argv[1], "--no-index") == 0;
   const bool hold = argc == 4 && std::strcmp(argv[1], "--hold-shutdown") == 0;
-  static const bool burst = argc == 3 && std::strcmp(argv[1], "--burst") == 0;
-  if (argc != 2 && !no_index && !hold && !burst) {
+  const bool burst = argc == 3 && std::strcmp(argv[1], "--burst") == 0;
+  const bool framed = argc == 3 && std::strcmp(argv[1], "--framed") == 0;
+  if (argc != 2 && !no_index && !hold && !burst && !framed) {
     std::fprintf(stderr,
-                 "usage: bridge-probe [--no-index | --hold-shutdown GATE | --burst] SAVE-PATH\n");
+                 "usage: bridge-probe [--no-index | --hold-shutdown GATE | --burst | --framed] "
+                 "SAVE-PATH\n");
     return 2;
   }
   static const std::string gate = hold ? argv[2] : "";
+  static const std::string mode = burst ? "burst" : framed ? "framed" : "checks";
   static App app;
   static std::string save_path = argv[argc - 1];
 
@@ -82,7 +86,7 @@ int main(int argc, char** argv) {
                                return shell::Result<std::string>(std::string());
                              }},
                             {"Mode", 0, [](const std::vector<std::string>&) {
-                               return shell::Result<std::string>(burst ? "burst" : "checks");
+                               return shell::Result<std::string>(mode);
                              }}}};
   options.bind = {app.Binding(), probe};
   if (const auto failed = shell::Run(options)) {

@@ -10,6 +10,21 @@ const outcome = async (promise) => {
 };
 
 const app = window.host?.main?.App;
+
+// A call sent the way the runtime sends one, past the bridge object.
+const rawCall = (call, args) =>
+  new Promise((resolve, reject) => {
+    const id = `raw:${call}`;
+    const listen = (event) => {
+      const reply = event.data;
+      if (reply?.divivBridge !== 'reply' || reply.id !== id) return;
+      window.removeEventListener('message', listen);
+      if ('error' in reply) reject(new Error(reply.error));
+      else resolve(reply.value);
+    };
+    window.addEventListener('message', listen);
+    window.postMessage({ divivBridge: 'call', id, call, args }, '/');
+  });
 const report = (text) => window.host.tests.Probe.Report(text);
 
 // The findings of a normal run.
@@ -22,6 +37,9 @@ async function checks() {
   note('save', await outcome(app.SaveFile('probe.csv', 'title,type\n"a","b"\n')));
   note('three-args', await outcome(app.SaveFile('a', 'b', 'c')));
   note('number-arg', await outcome(app.SaveFile('a', 5)));
+  note('page-handler', typeof window.webkit?.messageHandlers?.diviv);
+  // The engine's text form of this name would end at its lone surrogate, at a bound name.
+  note('surrogate-call', await outcome(rawCall('main.App.SaveFile\ud800junk', ['a.csv', 'x'])));
   note('open-returns', typeof window.shell.openURL('javascript:alert(1)'));
   window.shell.openURL('https://example.com/path?q=1#top');
   note('done', 'yes');
@@ -44,5 +62,18 @@ async function burst() {
   report(`again=${await outcome(app.SaveFile('again.csv', 'title\n'))}`);
 }
 
-if ((await window.host.tests.Probe.Mode()) === 'burst') await burst();
+// A sandboxed frame of the page tries to save; the page reports what the frame tells it.
+function framed() {
+  window.addEventListener('message', (event) => {
+    if (typeof event.data?.probeLine === 'string') report(event.data.probeLine);
+  });
+  const frame = document.createElement('iframe');
+  frame.sandbox = 'allow-scripts';
+  frame.src = '/frame.html';
+  document.body.append(frame);
+}
+
+const mode = await window.host.tests.Probe.Mode();
+if (mode === 'burst') await burst();
+else if (mode === 'framed') framed();
 else await checks();
