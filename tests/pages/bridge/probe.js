@@ -23,6 +23,10 @@ async function checks() {
   note('three-args', await outcome(app.SaveFile('a', 'b', 'c')));
   note('number-arg', await outcome(app.SaveFile('a', 5)));
   note('open-returns', typeof window.shell.openURL('javascript:alert(1)'));
+  // Refused, not handed on: a path that would read as a host (GLib cannot write it back) and a
+  // host whose escape would become a delimiter.
+  window.shell.openURL('x:/..//y');
+  window.shell.openURL('https://trusted.example%40evil.example/');
   window.shell.openURL('https://example.com/path?q=1#top');
   note('done', 'yes');
   report(lines.join('\n'));
