@@ -43,13 +43,14 @@ Result<std::string> NormaliseLink(std::string_view address) {
   }
   const char* host = g_uri_get_host(uri.get());
   if ((name == "http" || name == "https") && (!host || !*host)) return Error{"no host"};
-  const GCharPtr normalised(g_uri_to_string(uri.get()));
+  auto normalised = AddressText(uri.get());
+  if (!normalised) return normalised.error();
   // The text as given is checked too: normalising percent-encodes spaces, controls and
   // non-ASCII characters, which would otherwise slip through disguised.
-  if (HasForbiddenCharacter(address) || HasForbiddenCharacter(normalised.get())) {
+  if (HasForbiddenCharacter(address) || HasForbiddenCharacter(normalised.value())) {
     return Error{"forbidden character"};
   }
-  return std::string(normalised.get());
+  return normalised;
 }
 
 void OpenLink(const std::string& address) {

@@ -1,13 +1,30 @@
 #include "shell/links.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using shell::NormaliseLink;
+
+// Counts GLib's critical warnings while it lives: a refused address is only logged as refused.
+class GLibCriticals {
+ public:
+  GLibCriticals() : handler_(g_log_set_handler("GLib", G_LOG_LEVEL_CRITICAL, Count, &count_)) {}
+  ~GLibCriticals() { g_log_remove_handler("GLib", handler_); }
+  int count() const { return count_; }
+
+ private:
+  static void Count(const char*, GLogLevelFlags, const char*, gpointer count) {
+    ++*static_cast<int*>(count);
+  }
+  int count_ = 0;
+  guint handler_;
+};
 
 TEST(NormaliseLink, GoodAddressesPassUnchanged) {
   for (const std::string address : {
@@ -18,6 +35,13 @@ TEST(NormaliseLink, GoodAddressesPassUnchanged) {
            "http://localhost:8080/x",
            "https://example.com/?q=a+b,c@d",
            "mailto:someone@example.com",
+           "https://example.org/vault-link",
+           "https://example.org:8443/vault-link?q=1",
+           "https://example.org/a/b/c",
+           "https://example.org/search?q=vault&lang=es",
+           "http://192.0.2.1/x",
+           // Escapes outside the host stay as they are.
+           "https://user%40x@example.org/a%40b?next=https%3A%2F%2Fevil.example%2F#%40",
        }) {
     const auto result = NormaliseLink(address);
     ASSERT_TRUE(result.ok()) << address << ": " << result.error().message;
@@ -37,6 +61,67 @@ TEST(NormaliseLink, RefusesSchemesAndHostlessWebAddresses) {
            "https://example.com/%zz",  // does not parse
        }) {
     EXPECT_FALSE(NormaliseLink(address).ok()) << address;
+  }
+}
+
+// Dot segments that would leave the path starting with "//" under a scheme with no host: GLib
+// cannot write such an address back as text.
+TEST(NormaliseLink, RefusesPathsThatWouldPoseAsAHost) {
+  const GLibCriticals criticals;
+  for (const std::string address : {
+           "x:/..//y",
+           "mailto:/.//x",
+           "tel:/a/..//b",
+           "non-spec:/.//path",
+           "x:/a/b/../..//c",
+           "x:/./..//y",
+           "x:a/..//b",
+           "x:/..//y?q#f",
+           "x:/%2E%2E//y",
+       }) {
+    EXPECT_FALSE(NormaliseLink(address).ok()) << address;
+  }
+  EXPECT_EQ(criticals.count(), 0);
+  // A host in front keeps the two slashes a path.
+  EXPECT_EQ(NormaliseLink("x://h/..//y").value(), "x://h//y");
+}
+
+// GLib decodes the host's escapes; an escape that would become a delimiter (or any character
+// no host may hold) would send the browser elsewhere than the text names.
+TEST(NormaliseLink, RefusesHostsWhoseEscapesWouldChangeWhereTheyLead) {
+  for (const std::string address : {
+           "https://trusted.example%40evil.example/",
+           "https://evil.example%2F%40trusted.example/",
+           "https://user@trusted.example%40evil.example/",
+           "http://ho%3Fst/",
+           "http://ho%23st/",
+           "https://trusted.example%3A8443/",
+           "https://evil.example%5C.trusted.example/",
+           "https://ho%5Bst%5D/",
+           "https://ho%20st/",
+           "https://ho%09st/",
+           "https://ho%25st/",
+           "https://ho%5Est/",
+           "https://ho%3Cst%3E/",
+           "https://trusted.example\uFF20evil.example/",  // full-width @, mapped to "@"
+           "https://trusted.example%EF%BC%A0evil.example/",
+           "https://[fe80::1%25eth0]/",
+           "other://trusted.example%40evil.example/",
+       }) {
+    EXPECT_FALSE(NormaliseLink(address).ok()) << address;
+  }
+}
+
+TEST(NormaliseLink, DecodedHostsLeadWhereTheirTextNames) {
+  for (const auto& [address, normalised] : std::vector<std::pair<std::string, std::string>>{
+           {"https://ex%61mple.org/vault-link", "https://example.org/vault-link"},
+           {"https://example\uFF0Eorg/", "https://example.org/"},
+           {"https://b\u00FCcher.example/", "https://xn--bcher-kva.example/"},
+           {"https://b%C3%BCcher.example/", "https://xn--bcher-kva.example/"},
+       }) {
+    const auto result = NormaliseLink(address);
+    ASSERT_TRUE(result.ok()) << address << ": " << result.error().message;
+    EXPECT_EQ(result.value(), normalised) << address;
   }
 }
 

@@ -140,6 +140,10 @@ if wait_for "the probe's report" 30 report_done; then
   check "the page's own scripts find no message handler" expect "page-handler=undefined"
   check "a call whose name has no UTF-8 form is refused" expect "surrogate-call=rejected:true:Malformed bridge message"
   check "openURL returns nothing" expect "open-returns=undefined"
+  for refused in 'x:/..//y' 'https://trusted.example%40evil.example/'; do
+    check "openURL refuses $refused" \
+      wait_for "the refusal" 20 grep -qxF "ERR | Invalid URL $refused" "$CASE_DIR/app.err"
+  done
   check "openURL hands a good address to xdg-open, alone" test "$(cat "$WORK/opened")" = "1:https://example.com/path?q=1#top"
   check "openURL refuses a bad address" grep -qxF "ERR | Invalid URL javascript:alert(1)" "$CASE_DIR/app.err"
   check "startup ran once" test "$(grep -c '^hook=startup$' "$CASE_DIR/app.out")" = 1

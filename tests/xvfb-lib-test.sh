@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window tests' own helpers, without a display: a case whose program ends at once is still
 # started and waited for with its status; a failure with a long log is reported and the script
-# goes on; a script that stops early names the command and line. Usage: xvfb-lib-test.sh
+# goes on; a script that stops early names the command and line; a script cannot name a file
+# from WORK before lib_init has made it. Usage: xvfb-lib-test.sh
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/xvfb-lib.sh"
@@ -29,4 +30,9 @@ run_script broken "$(printf '%s\n' 'step() { cat "$(dirname "$0")/missing" >/dev
 check "a failing step ends its script with the step's status (got $status)" test "$status" = 1
 check "a failing step names its command and line" grep -qxF 'stopped: `cat "$(dirname "$0")/missing" > /dev/null` exited 1 at '"$WORK/broken.sh:3" "$WORK/broken.err"
 check "a failing step names the call that led there" grep -qxF "  in step, called from $WORK/broken.sh:4" "$WORK/broken.err"
+# A run's own files are named from WORK once lib_init has made it; before, the name would be a
+# file at the root that every run beside it shares.
+run_script early-work "$(printf '%s\n' 'echo "$WORK/drags"')"
+check "a path named from WORK before lib_init stops the script (got $status)" \
+  grep -q 'WORK: unbound variable' "$WORK/early-work.err"
 finish "Window test helpers"

@@ -17,7 +17,9 @@ trap 'report_stop $? "$BASH_COMMAND"' ERR
 
 XVFB_PID=""
 DISPLAY_NUM=""
-WORK=""
+# Unset until lib_init makes it: a path named from it too early stops the script (set -u)
+# instead of naming a file at the root, which every run on the machine would share.
+unset WORK
 LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # use_build BUILD-DIR: sets build (made absolute, as each case runs in a folder of its own),

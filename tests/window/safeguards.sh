@@ -27,7 +27,6 @@ unlock_spot=(640 250) workspace_spot=(900 600)
 # at a time, but may take the pointer's moves late on a busy machine, and the engine may answer
 # before the page has: so the pointer moves by one pixel at the point until, of four answers or
 # more since it came there, the last three agree; that is the page's answer at the point.
-drags=$WORK/drags
 reported() { grep -cEx "$1" "$drags" || true; } # reported PATTERN: the source's lines so far
 drag_to() {
   local x y i seen answer=- end=- last
@@ -63,6 +62,7 @@ stop_drag_source() { kill "$source_pid" 2>/dev/null && wait "$source_pid" 2>/dev
 lib_init
 echo "$name on display $DISPLAY"
 data=$WORK/profile
+drags=$WORK/drags # the drag source's lines, which drag_to reads
 : >"$drags"
 printf 'title,website,username,password\nDropped,https://example.org,ana,pw-from-file\n' >"$WORK/drop.csv"
 "$TOOLS/clipboard-keeper" >"$WORK/keeper.out" 2>"$WORK/keeper.err" &

@@ -41,6 +41,10 @@ async function checks() {
   // The engine's text form of this name would end at its lone surrogate, at a bound name.
   note('surrogate-call', await outcome(rawCall('main.App.SaveFile\ud800junk', ['a.csv', 'x'])));
   note('open-returns', typeof window.shell.openURL('javascript:alert(1)'));
+  // Refused, not handed on: a path that would read as a host (GLib cannot write it back) and a
+  // host whose escape would become a delimiter.
+  window.shell.openURL('x:/..//y');
+  window.shell.openURL('https://trusted.example%40evil.example/');
   window.shell.openURL('https://example.com/path?q=1#top');
   note('done', 'yes');
   report(lines.join('\n'));
