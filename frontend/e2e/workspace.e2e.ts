@@ -84,4 +84,21 @@ describe("workspace in Chromium", () => {
     expect(page.url()).toBe(baseUrl);
     expect(consoleErrors).toEqual([]);
   });
+
+  it("the keyboard walks the open workspace only, never the unlock screen hidden behind it", async () => {
+    const { page, baseUrl, consoleErrors } = await openPage();
+    await unlockStoredVault(page, baseUrl, vault);
+    await page.focus("#nav-all");
+    const visited: string[] = [];
+    for (let i = 0; i < 12; i++) {
+      await page.keyboard.press("Shift+Tab");
+      visited.push(await page.evaluate(() => (document.activeElement?.closest("#login-screen") ? document.activeElement.id || "a key" : "")));
+    }
+    expect(visited.filter(Boolean)).toEqual([]);
+    // Locked again, the unlock screen takes the keys.
+    await page.click("#btn-lock");
+    await page.keyboard.type(PIN);
+    await page.waitForSelector("#app-container.active");
+    expect(consoleErrors).toEqual([]);
+  });
 });

@@ -20,9 +20,18 @@ export function closeOnLock(...steps: Array<() => void>): void {
   closingSteps.push(...steps);
 }
 
+/**
+ * Shows or hides the unlock screen. Hidden behind the open workspace it is inert, so the
+ * keyboard never walks onto its keypad out of sight.
+ */
+function setLoginScreenActive(on: boolean): void {
+  els.loginScreen.classList.toggle("active", on);
+  els.loginScreen.toggleAttribute("inert", !on);
+}
+
 /** Leaves the unlock screen for the open vault. */
 export function showWorkspace(): void {
-  els.loginScreen.classList.remove("active");
+  setLoginScreenActive(false);
   setWorkspaceActive(true);
   startAutoLock();
   // Selecting refreshes the workspace; a second refresh would rebuild the grid again.
@@ -47,7 +56,7 @@ export function lockDiviv(): void {
   state.searchQuery = "";
   stopAutoLock();
   setWorkspaceActive(false);
-  els.loginScreen.classList.add("active");
+  setLoginScreenActive(true);
   for (const close of closingSteps) close();
   // What was typed into them is as secret as the list; opening them again empties it anyway.
   els.itemForm.reset();
