@@ -1,7 +1,10 @@
 import { describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
 import { CheckText } from "../src/vault/store";
 import { nodeVault } from "../tests/support/pin-flows";
+import { openPage } from "./support/browser";
 import { gridState, mixedItems, openVault, scroll } from "./support/grid";
+import { loginTitle } from "./support/vault";
 
 const PIN = "2864";
 const large = nodeVault(PIN, "SELV-AAAA-BBBB-CCCC-DDDD", mixedItems(3000), CheckText);
@@ -38,6 +41,17 @@ const CASES: Case[] = [
   { what: "About, by its button", opener: "#btn-about", dialog: "#about-modal", inside: "#about-btn-ok", close: "Enter", back: "opener" },
   { what: "the deletion question, by Cancel", opener: IN_VIEW_DELETE, dialog: "#confirm-modal", inside: "#confirm-btn-cancel", close: "Enter", back: "opener" },
 ];
+
+/** Where the focus is: the id of what holds it, and whether that lies in a dialog or on the unlock screen. */
+const focusNow = (page: Page) =>
+  page.evaluate(() => {
+    const focused = document.activeElement;
+    return {
+      id: focused === document.body ? "(the page)" : (focused?.id ?? ""),
+      inDialog: !!focused?.closest(".modal-overlay"),
+      onUnlockScreen: !!focused?.closest("#login-screen"),
+    };
+  });
 
 describe("closing a dialog in Chromium", () => {
   it("gives the focus back to the control that opened it, or to the page, never to the closed dialog", async () => {
@@ -77,5 +91,44 @@ describe("closing a dialog in Chromium", () => {
       expect.soft(c.back === "opener" ? focus.onOpener : focus.onPage, `${c.what}: the focus went back to the ${c.back}`).toBe(true);
     }
     expect(consoleErrors).toEqual([]);
+  });
+
+  it("the key shown after a PIN change gives the focus back to the button that asked for the change", async () => {
+    const { page } = await openVault(large);
+    await page.focus("#btn-change-pin");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => document.activeElement?.id === "pin-setup-1");
+    await page.fill("#pin-setup-1", "1357");
+    await page.fill("#pin-setup-2", "1357");
+    await page.focus("#pin-setup-btn-save");
+    await page.keyboard.press("Enter");
+    // The PIN change closes as the key dialog opens.
+    await page.waitForSelector("#emergency-key-modal.active");
+    expect(await focusNow(page)).toMatchObject({ id: "btn-change-pin", inDialog: false });
+    await page.focus("#btn-confirm-emergency-key");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => !document.getElementById("emergency-key-modal")!.classList.contains("active"));
+    expect(await focusNow(page)).toMatchObject({ id: "btn-change-pin", inDialog: false });
+  });
+
+  it("the key shown at the first run leaves the focus on nothing of the unlock screen it closes over", async () => {
+    const { page, baseUrl } = await openPage();
+    await page.clock.install();
+    await page.goto(baseUrl);
+    await loginTitle(page, "Create Master PIN");
+    // The workspace's own focus comes on a timer: held back, the focus the dialog left shows.
+    await page.clock.pauseAt(Date.now() + 1000);
+    for (const title of ["Confirm PIN", null]) {
+      await page.keyboard.type(PIN);
+      await page.clock.runFor(150);
+      if (title) await loginTitle(page, title);
+    }
+    await page.waitForSelector("#emergency-key-modal.active");
+    await page.focus("#btn-confirm-emergency-key");
+    await page.keyboard.press("Enter");
+    await page.waitForSelector("#app-container.active");
+    expect(await focusNow(page)).toEqual({ id: "(the page)", inDialog: false, onUnlockScreen: false });
+    await page.clock.runFor(300);
+    expect((await focusNow(page)).id).toBe("search-input");
   });
 });

@@ -10,7 +10,7 @@
  */
 export function keepClosedDialogsInert(): void {
   const overlays = Array.from(document.querySelectorAll<HTMLElement>(".modal-overlay"));
-  /** The focus when each dialog last opened; kept after closing, for a dialog opened from it. */
+  /** What held the focus when each dialog opened. */
   const openers = new WeakMap<HTMLElement, Element | null>();
   const open = new Set<HTMLElement>();
   const sync = (overlay: HTMLElement) => {
@@ -26,21 +26,11 @@ export function keepClosedDialogsInert(): void {
       giveFocusBack(overlay);
     }
   };
-  /** Where the focus goes from a closed dialog: its opener, or the opener of the closed dialog holding that. */
-  const openerOf = (overlay: HTMLElement): Element | null => {
-    let opener = openers.get(overlay) ?? null;
-    for (let steps = 0; opener && steps < overlays.length; steps++) {
-      const holder = overlays.find((other) => other.contains(opener));
-      if (!holder || open.has(holder)) break;
-      opener = openers.get(holder) ?? null;
-    }
-    return opener;
-  };
   const giveFocusBack = (overlay: HTMLElement) => {
     const focused = document.activeElement;
     // The focus went elsewhere meanwhile (a lock focuses the PIN entry, another dialog took it).
     if (focused && focused !== document.body && !overlay.contains(focused)) return;
-    const opener = openerOf(overlay);
+    const opener = openers.get(overlay) ?? null;
     // The view stays as it is: the dialog opened from a control in view.
     if (stillShown(opener)) opener.focus({ preventScroll: true });
     if (document.activeElement !== opener && overlay.contains(document.activeElement)) (document.activeElement as HTMLElement).blur();
