@@ -9,12 +9,32 @@ const KEY = "SELV-AAAA-BBBB-CCCC-DDDD";
 const large = nodeVault(PIN, KEY, mixedItems(3000), CheckText);
 // As many cards as a grid that still draws every card holds.
 const atThreshold = nodeVault(PIN, KEY, mixedItems(200), CheckText);
+// A grid that draws every card, whatever it does.
+const small = nodeVault(PIN, KEY, mixedItems(150), CheckText);
 
 /** The first card in view below the header: its index, id and top. */
 async function firstInView(page: Page) {
   const state = await gridState(page);
   const index = state.inView[0]!;
   return { index, id: state.ids[index]!, top: (await cardBox(page, index)).top, state };
+}
+
+/**
+ * Adds a web login of that title through the editor and waits for its card. Opened and saved
+ * by keys: a click would scroll the view to get past the last save's notification over the
+ * add button, and the pointer left over a card in view would lift it as it hovers. The
+ * editor's own focus comes a moment after it opens and would take a field's text.
+ */
+async function addCard(page: Page, title: string, count: number) {
+  await page.focus("#btn-add-item");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.activeElement?.id === "form-title");
+  await page.fill("#form-title", title);
+  await page.fill("#form-username", "someone");
+  await page.fill("#form-value", "An0ther&Strong-value");
+  await page.press("#form-value", "Enter");
+  await page.waitForFunction((n) => document.getElementById("credentials-grid")!.childElementCount === n, count);
+  await settled(page);
 }
 
 /** Deletes the item of that card through its delete button and the confirmation. */
@@ -57,19 +77,29 @@ describe("the grid keeps the user's place in Chromium", () => {
     }
   });
 
+  it.each([
+    [3000, 1280],
+    [3000, 600],
+    [150, 1280],
+  ])("adds at the end of %s cards scrolled to the end, %s px wide, move nothing in view", async (count, width) => {
+    const { page } = await openVault(count === 3000 ? large : small, { width });
+    await scroll(page, { to: "end" });
+    const before = await firstInView(page);
+    // The first add begins a row in the wide layout, the second joins it.
+    for (const [n, title] of ["Added", "Added again"].entries()) {
+      await addCard(page, title, count + n + 1);
+      const moved = (await cardBoxOf(page, before.id)).top - before.top;
+      expect(Math.abs(moved), `"${title}" moved card ${before.index}, first in view, by ${moved} px`).toBeLessThanOrEqual(4);
+      expect((await gridState(page)).covered, `after "${title}"`).toBe(true);
+    }
+  });
+
   it("crossing the size that draws every card moves nothing in view, either way", async () => {
     const { page } = await openVault(atThreshold);
     await scroll(page, { share: 0.8 });
     const before = await firstInView(page);
 
-    await page.click("#btn-add-item");
-    await page.waitForSelector("#item-modal.active");
-    await page.fill("#form-title", "One more");
-    await page.fill("#form-username", "someone");
-    await page.fill("#form-value", "An0ther&Strong-value");
-    await page.click("#form-btn-save");
-    await page.waitForFunction(() => document.getElementById("credentials-grid")!.childElementCount === 201);
-    await settled(page);
+    await addCard(page, "One more", 201);
     const added = (await cardBoxOf(page, before.id)).top - before.top;
     expect(Math.abs(added), `the 201st card moved the view by ${added} px`).toBeLessThan(3);
     expect((await gridState(page)).covered).toBe(true);

@@ -6,7 +6,10 @@
 # dragged to 80 %, to the end and to the middle, and after a search. Then the one API-key card,
 # far down the list and drawn for the first time when scrolled to, is brought to the top of the
 # view: it stays at the top across resizes that change the columns and into the narrow layout,
-# and its copy, reveal, edit and delete buttons work.
+# and its copy, reveal, edit and delete buttons work. In between, the keyboard: from the search
+# box with the view a third of the way down, Tab enters the grid at its first card, as a grid
+# built whole does, and as many Shift+Tab lead back to the search box; the editor opened from
+# the add button gives the focus back to it when Escape closes it.
 # Usage: large-vault.sh BUILD-DIR
 # The screenshots are kept as BUILD-DIR/window-shots/large-*.png.
 set -euo pipefail
@@ -204,7 +207,49 @@ stored_without() {
     process.exit(items.length === Number(count) && !items.some((item) => item.id === id) ? 0 : 1)' "$1" "$2"
 }
 stored_list() { stored_text "$data" selvaris_encrypted_db | node "$here/open-envelope.mjs" "$pin"; }
-marker_gone() { [[ -z "$(marker_span 1280)" ]]; }
+marker_gone() { not marker_shows; }
+
+# keys KEY...: real key presses, one after the other, to the focused window.
+keys() { xdotool key --delay 60 "$@"; }
+# marker_found: the search box takes "960", typed now: the marker card, the only one found, shows.
+marker_found() {
+  keys 9 6 0
+  wait_for "the card found" 10 marker_shows || return 1
+  cp "$WORK/marker.png" "$shots/large-found.png"
+}
+marker_shows() { [[ -n "$(marker_span 1280)" ]]; }
+# The first card, a database card, holds seven controls: edit, delete, the copies of its host,
+# schema and user, reveal, and the copy of its value.
+first_value="Str0ng&Value-0"
+# keyboard_walk: the search box focused with the view far from the top; Tab to the first card's
+# value copy and Return copy its value; as many Shift+Tab give the search box back.
+keyboard_walk() {
+  click "${search[@]}"
+  keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Return
+  check "Tab from the header enters the grid at its first card, and walks it in order" \
+    wait_for "the copy" 10 clipboard_holds "$first_value"
+  keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+  check "as many Shift+Tab lead back to the search box" marker_found
+  keys ctrl+a BackSpace
+}
+# editor_focus_back: the editor opened by Return on the add button, its title field clicked,
+# then Escape: the focus is on the add button again, two Shift+Tab from the search box.
+editor_focus_back() {
+  local strip_area=1280x800+0+0 strip_min_change=19200
+  strip_settled "$wid" before-add
+  keys Tab Tab Return
+  if ! wait_for "the editor" 10 strip_differs "$wid" add-editor before-add; then
+    fail "Return on the add button opens the editor"
+    return 0
+  fi
+  strip_settled "$wid" add-editor
+  click "${editor_title[@]}"
+  keys Escape
+  wait_for "the editor to close" 10 not strip_differs "$wid" add-closed before-add || true
+  keys shift+Tab shift+Tab
+  check "Escape gives the focus back to the add button that opened the editor" marker_found
+  keys ctrl+a BackSpace
+}
 
 lib_init
 echo "$name on display $DISPLAY"
@@ -263,9 +308,19 @@ else
   fail "a search changes the grid"
 fi
 
-# --- The marker card, drawn for the first time when scrolled to, brought to the top of the view.
 xdotool key ctrl+a BackSpace
 view_moved cleared search || fail "clearing the search shows the whole list"
+
+# --- The keyboard, with the view a third of the way down.
+drag_bar "$bar_top" "$(bar_at 0.3)"
+if view_moved third cleared; then
+  keyboard_walk
+  editor_focus_back
+else
+  fail "the scroll bar scrolls the grid a third of the way down"
+fi
+
+# --- The marker card, drawn for the first time when scrolled to, brought to the top of the view.
 drag_bar "$bar_top" "$bar_bottom"
 if marker_to_top; then
   pass "the API-key card is scrolled to the top of the view"

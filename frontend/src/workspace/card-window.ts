@@ -1,10 +1,12 @@
 // The grid's cards and which of them are drawn. Every card stays in the grid, in list order and
 // with its class and `data-id`; of a grid of more than LARGE_GRID cards only the rows within a
-// view's height of the visible part are drawn, and the rows around the card holding the focus,
-// so style and layout cost a few screens, not ten thousand cards. Spacers stand in for the rows
-// between, each as tall as its rows, so the scroll bar shows the whole list. A card's content
-// is built by the caller's `build` when the card is first drawn: a card never drawn costs an
-// empty element. A small grid draws, and so builds, every card at once.
+// view's height of the visible part are drawn, and the rows the keyboard reaches next (those
+// around the card holding the focus; the first row while a Tab from before the grid is on its
+// way, so it enters at the first card as in a grid built whole), so style and layout cost a
+// few screens, not ten thousand cards. Spacers stand in for the rows between, each as tall as
+// its rows, so the scroll bar shows the whole list. A card's content is built by the caller's
+// `build` when the card is first drawn: a card never drawn costs an empty element. A small grid
+// draws, and so builds, every card at once.
 //
 // The grid gets a closed shadow root with manually assigned slots: a card drawn is a card
 // assigned to a slot, so the cards' own tree and attributes never change. Where slots cannot
@@ -60,7 +62,7 @@ type ListChange =
 
 interface CardWindow {
   grid: HTMLElement;
-  /** Two slots, so the focused card's rows can be drawn apart from the view's. */
+  /** Two slots, so the rows the keyboard reaches can be drawn apart from the view's. */
   slots: readonly HTMLSlotElement[];
   /** spacers[i] stands before slots[i]; the last one after both. */
   spacers: readonly HTMLElement[];
@@ -70,7 +72,7 @@ interface CardWindow {
   /** 1 while the grid is drawn whole. */
   columns: number;
   gap: number;
-  /** The view's rows and the focused card's rows outside them, in list order; the whole list when drawn whole. */
+  /** The view's rows and the keyboard's rows outside them, in list order; the whole list when drawn whole. */
   drawn: Rows[];
   /** The view's rows among them; null while the grid is drawn whole. */
   viewRows: Rows | null;
@@ -85,6 +87,8 @@ interface CardWindow {
   place: InView | null;
   /** What sticks over the grid's top as the view scrolls; found on first use. */
   stuck: { box: Element; top: number }[] | null;
+  /** While a Tab from before the grid is pressed: its first row must be drawn for it. */
+  entering: boolean;
 }
 
 let current: CardWindow | null = null;
@@ -155,9 +159,9 @@ function placeCards(grid: HTMLElement, cards: readonly HTMLElement[], kept: Read
 }
 
 /**
- * Draws the rows near the view and those around the focused card, after a list change
- * (`change`) or a scroll, resize or focus (null). Each pass reads where the drawn rows lie,
- * draws the rows the view needs and holds a card in place, until the drawing stays.
+ * Draws the rows near the view and those the keyboard reaches, after a list change (`change`)
+ * or a scroll, resize, focus or Tab (null). Each pass reads where the drawn rows lie, draws
+ * the rows the view needs and holds a card in place, until the drawing stays.
  */
 function fit(win: CardWindow, change: ListChange | null): void {
   const { grid, cards } = win;
@@ -186,7 +190,10 @@ function fit(win: CardWindow, change: ListChange | null): void {
     const view = document.documentElement.clientHeight || window.innerHeight;
     const gridTop = grid.getBoundingClientRect().top;
     const top = Math.max(0, coverOf(win) - gridTop);
-    const bottom = Math.max(top, view - gridTop);
+    // A row that begins within a gap below the view counts as in it: a view that ends in the
+    // gap after the last drawn row (the list's end, once a card is added there) has its next
+    // row drawn, not a spacer.
+    const bottom = Math.max(top, view - gridTop) + win.gap;
     const spot = (y: number) => (changed ? modelSpot(model, y) : spotAt(win, model, y, gridTop));
     const first = anchor ? { row: Math.floor(anchor.index / columns), offset: 0 } : spot(top);
     const last = anchor ? spot(model.tops[first.row]! + view) : spot(bottom);
@@ -197,7 +204,9 @@ function fit(win: CardWindow, change: ListChange | null): void {
     if (!changed && sameRows(drawn, win.drawn) && win.spacedBy === model) break;
 
     const hold = anchor ?? heldInView(win, drawn, first, last.row, gridTop + top, changed);
-    const toEnd = !changed && atEnd(win);
+    // A view at the list's end stays there while rows are swapped under it; a list change
+    // keeps its first card in view instead, so a card added at the end moves nothing.
+    const toEnd = !changed && change === null && atEnd(win);
     win.viewRows = viewRows;
     draw(win, drawn, model);
     if (toEnd) {
@@ -234,9 +243,9 @@ function anchorAcrossWidths(win: CardWindow): Anchor | null {
 
 /**
  * Which rows are drawn: the view's rows from `first` to `last` with a view's height of rows
- * either side, and the focused card's row with one row either side, apart when it lies
- * outside them. While the view lies `room` rows (in a scroll, half a margin) inside the rows
- * drawn, they stay, so a scroll swaps rows only now and then.
+ * either side, and the rows the keyboard reaches next, apart when they lie outside them. While
+ * the view lies `room` rows (in a scroll, half a margin) inside the rows drawn, they stay, so a
+ * scroll swaps rows only now and then.
  */
 function rowsToDraw(
   win: CardWindow,
@@ -253,18 +262,27 @@ function rowsToDraw(
   const old = win.viewRows;
   const inside = !changed && old !== null && (old[0] === 0 || first - old[0] >= room) && (old[1] >= rows || old[1] - (last + 1) >= room);
   const viewRows: Rows = inside ? old! : [Math.max(0, first - margin), Math.min(rows, last + 1 + margin)];
-  const focus = focusedRow(win);
-  const focusRows: Rows | null = focus < 0 ? null : [Math.max(0, focus - 1), Math.min(rows, focus + 2)];
-  return { viewRows, drawn: withFocusRows(viewRows, focusRows) };
+  return { viewRows, drawn: withKeyRows(viewRows, keyRows(win, rows)) };
 }
 
-/** The view's rows, and those of the focused card outside them, in list order. */
-function withFocusRows(view: Rows, focus: Rows | null): Rows[] {
-  if (!focus || (focus[0] >= view[0] && focus[1] <= view[1])) return [view];
-  if (focus[1] < view[0]) return [focus, view];
-  if (focus[0] > view[1]) return [view, focus];
+/**
+ * The rows a Tab or Shift+Tab reaches next: the focused card's row and one row either side,
+ * so the next card either way is drawn and the focus walks the list in order; while a Tab from
+ * before the grid is pressed, the first row, where a grid built whole is entered.
+ */
+function keyRows(win: CardWindow, rows: number): Rows | null {
+  const focus = focusedRow(win);
+  if (focus >= 0) return [Math.max(0, focus - 1), Math.min(rows, focus + 2)];
+  return win.entering ? [0, Math.min(rows, 1)] : null;
+}
+
+/** The view's rows, and the keyboard's rows outside them, in list order. */
+function withKeyRows(view: Rows, keys: Rows | null): Rows[] {
+  if (!keys || (keys[0] >= view[0] && keys[1] <= view[1])) return [view];
+  if (keys[1] < view[0]) return [keys, view];
+  if (keys[0] > view[1]) return [view, keys];
   // Touching or overlapping: only the part outside, so the view's own slot stays as it is.
-  return focus[0] < view[0] ? [[focus[0], view[0]], view] : [view, [view[1], focus[1]]];
+  return keys[0] < view[0] ? [[keys[0], view[0]], view] : [view, [view[1], keys[1]]];
 }
 
 /**
@@ -503,6 +521,16 @@ function drawingStays(win: CardWindow, cards: readonly HTMLElement[]): boolean {
   });
 }
 
+/**
+ * Whether a Tab pressed now may go into the grid from before it: the focus is outside the
+ * grid and before it in the page, or on nothing (the next Tab starts where the user last was).
+ */
+function tabMayEnter(win: CardWindow): boolean {
+  const active = document.activeElement;
+  if (!active || active === document.body) return true;
+  return !win.grid.contains(active) && (win.grid.compareDocumentPosition(active) & Node.DOCUMENT_POSITION_PRECEDING) !== 0;
+}
+
 /** Row of the card that holds the focus, or -1. */
 function focusedRow(win: CardWindow): number {
   const card = document.activeElement?.closest(".credential-card");
@@ -554,6 +582,7 @@ function attach(grid: HTMLElement): CardWindow {
     spacedBy: null,
     place: null,
     stuck: null,
+    entering: false,
   };
   const refit = () => {
     if (current === win) fit(win, null);
@@ -563,5 +592,18 @@ function attach(grid: HTMLElement): CardWindow {
   document.addEventListener("scroll", refit, { capture: true, passive: true });
   window.addEventListener("resize", refit);
   grid.addEventListener("focusin", refit);
+  // A Tab from before the grid moves the focus once this listener returns: the first row is
+  // drawn by then, and is the first the engine finds.
+  document.addEventListener(
+    "keydown",
+    (event) => {
+      const plainTab = event.key === "Tab" && !event.shiftKey && !event.altKey && !event.ctrlKey && !event.metaKey;
+      if (current !== win || !plainTab || win.cards.length <= LARGE_GRID || !tabMayEnter(win)) return;
+      win.entering = true;
+      fit(win, null);
+      win.entering = false;
+    },
+    { capture: true },
+  );
   return win;
 }
