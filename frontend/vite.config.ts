@@ -20,5 +20,8 @@ export default defineConfig({
     environment: "jsdom",
     include: ["tests/**/*.test.ts"],
     restoreMocks: true,
+    // Flow tests run the page's real key derivations (100000 iterations each) and check the
+    // records with Node's own: on a busy machine a few of them take longer than the default.
+    testTimeout: 30_000,
   },
 });

@@ -58,10 +58,6 @@ function expectNothingLost(before: Record<string, string>, pin: string): void {
   }
 }
 
-// A first run's three derivations and a save, then Node's own PBKDF2 for each check: a busy
-// machine needs more than the default time.
-vi.setConfig({ testTimeout: 30_000 });
-
 beforeEach(() => useFakeClock());
 afterEach(() => {
   vi.useRealTimers();
