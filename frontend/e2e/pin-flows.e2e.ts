@@ -24,6 +24,34 @@ async function shownKey(page: Page): Promise<string> {
   return (await page.textContent("#display-emergency-key"))!;
 }
 
+const ADDED = { title: "Added", value: "Added-pw-1", username: "ana" };
+
+/** Adds the item ADDED through the editor, once its delayed focus has come. */
+async function addThroughEditor(page: Page): Promise<void> {
+  await page.click("#btn-add-item");
+  await page.waitForFunction(() => document.activeElement?.id === "form-title");
+  await page.fill("#form-title", ADDED.title);
+  await page.fill("#form-username", ADDED.username);
+  await page.fill("#form-value", ADDED.value);
+  await page.click("#form-btn-save");
+}
+
+/** The store holds the items and ADDED under the PIN, its copy beside it, and the PIN under the key. */
+async function expectAddedStored(page: Page, pin: string, key: string, items: unknown[]): Promise<void> {
+  const records = await stored(page);
+  expect(records.ov_encrypted_db).toBe(records.selvaris_encrypted_db);
+  expect(JSON.parse(nodeOpen(records.selvaris_encrypted_db!, pin))).toMatchObject([...items, ADDED]);
+  expect(nodeOpen(records.selvaris_canary!, pin)).toBe(CheckText);
+  expect(nodeOpen(records.selvaris_recovery_enc!, key)).toBe(pin);
+}
+
+/** Locks, unlocks with the PIN and waits for ADDED's card. */
+async function reopenToAdded(page: Page, pin: string): Promise<void> {
+  await page.click("#btn-lock");
+  await page.keyboard.type(pin);
+  await page.locator("#credentials-grid .credential-card", { hasText: ADDED.title }).waitFor();
+}
+
 /** Types a PIN on the paused clock and lets its attempt start 150 ms later. */
 async function typePin(page: Page, pin: string): Promise<void> {
   await page.keyboard.type(pin);
@@ -184,28 +212,16 @@ describe("PIN flows in Chromium", () => {
     await page.click("#pin-setup-btn-save");
     await expect.poll(hold.count).toBe(1);
     await page.keyboard.press("Escape");
-    await page.click("#btn-add-item");
-    await page.waitForFunction(() => document.activeElement?.id === "form-title");
-    await page.fill("#form-title", "Added");
-    await page.fill("#form-username", "ana");
-    await page.fill("#form-value", "Added-pw-1");
-    await page.click("#form-btn-save");
+    await addThroughEditor(page);
     await hold.releaseAll();
 
     const key = await shownKey(page);
     await toast(page, "success", "Credential saved successfully");
     await toast(page, "success", "Security PIN modified successfully.");
-    const added = { title: "Added", value: "Added-pw-1", username: "ana" };
-    const records = await stored(page);
-    expect(records.ov_encrypted_db).toBe(records.selvaris_encrypted_db);
-    expect(JSON.parse(nodeOpen(records.selvaris_encrypted_db!, "0852"))).toMatchObject([items[0]!, added]);
-    expect(nodeOpen(records.selvaris_canary!, "0852")).toBe(CheckText);
-    expect(nodeOpen(records.selvaris_recovery_enc!, key)).toBe("0852");
+    await expectAddedStored(page, "0852", key, items);
 
     await page.click("#btn-confirm-emergency-key");
-    await page.click("#btn-lock");
-    await page.keyboard.type("0852");
-    await page.locator("#credentials-grid .credential-card", { hasText: "Added" }).waitFor();
+    await reopenToAdded(page, "0852");
     expect(consoleErrors).toEqual([]);
   });
 
@@ -229,27 +245,15 @@ describe("PIN flows in Chromium", () => {
     await expect.poll(hold.count).toBe(1);
     await hold.releaseOne();
     await page.waitForSelector("#app-container.active");
-    await page.click("#btn-add-item");
-    await page.waitForFunction(() => document.activeElement?.id === "form-title");
-    await page.fill("#form-title", "Added");
-    await page.fill("#form-username", "ana");
-    await page.fill("#form-value", "Added-pw-1");
-    await page.click("#form-btn-save");
+    await addThroughEditor(page);
     await hold.releaseAll();
     await toast(page, "success", "Credential saved successfully");
 
     expect(await page.locator("#toast-container .toast", { hasText: "PIN reset successfully!" }).count()).toBe(0);
     expect(await isActive(page, "emergency-key-modal")).toBe(false);
-    const added = { title: "Added", value: "Added-pw-1", username: "ana" };
-    const after = await stored(page);
-    expect(after.ov_encrypted_db).toBe(after.selvaris_encrypted_db);
-    expect(JSON.parse(nodeOpen(after.selvaris_encrypted_db!, "1111"))).toMatchObject([items[0]!, added]);
-    expect(nodeOpen(after.selvaris_canary!, "1111")).toBe(CheckText);
-    expect(nodeOpen(after.selvaris_recovery_enc!, key)).toBe("1111");
+    await expectAddedStored(page, "1111", key, items);
 
-    await page.click("#btn-lock");
-    await page.keyboard.type("1111");
-    await page.locator("#credentials-grid .credential-card", { hasText: "Added" }).waitFor();
+    await reopenToAdded(page, "1111");
     expect(consoleErrors).toEqual([]);
   });
 

@@ -1,7 +1,7 @@
 // Flows that overlap: one flow is held at a key derivation while another starts. Whatever the
 // order, afterwards exactly one PIN opens the canary, the list and its legacy copy, the
 // recovery record holds that PIN, and every change reported saved is in that list.
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { CheckText } from "../src/vault/store";
 import { nodeSeal } from "./support/node-seal";
 import { addItem, changePin, expectOneVault, resetPin, shownKey } from "./support/overlaps";
@@ -9,13 +9,13 @@ import { bootPage, showOpenVault } from "./support/page";
 import {
   el,
   enterPin,
+  fakeClockPerTest,
   holdDerivations,
   importFile,
   isActive,
   nodeVault,
   press,
   until,
-  useFakeClock,
   watchToasts,
 } from "./support/pin-flows";
 
@@ -27,15 +27,7 @@ const vault = nodeVault(PIN, KEY, ITEMS, CheckText);
 const SAVED = "success: Credential saved successfully";
 const SAVE_FAILED = "error: Error saving credentials to local storage.";
 
-// Each case runs several flows' derivations and opens the records under every PIN with Node's
-// own PBKDF2: a busy machine needs more than the default time.
-vi.setConfig({ testTimeout: 30_000 });
-
-beforeEach(() => useFakeClock());
-afterEach(() => {
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-});
+fakeClockPerTest();
 
 async function openVault() {
   await bootPage({ storage: { ...vault.records, ov_encrypted_db: vault.records.selvaris_encrypted_db! } });

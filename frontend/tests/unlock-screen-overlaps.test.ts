@@ -3,7 +3,7 @@
 // before it finds, at its turn, that the vault is no longer as it was, and changes nothing.
 // Afterwards exactly one PIN opens the canary, the list and its legacy copy, the recovery
 // record opens under the last key shown, and every change reported saved is stored once.
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { CheckText } from "../src/vault/store";
 import { nodeSeal } from "./support/node-seal";
 import { addItem, expectOneVault, resetPin, shownKey } from "./support/overlaps";
@@ -11,6 +11,7 @@ import { bootPage, showOpenVault } from "./support/page";
 import {
   el,
   enterPin,
+  fakeClockPerTest,
   holdDerivations,
   importFile,
   isActive,
@@ -19,7 +20,6 @@ import {
   storeSnapshot,
   typeKeys,
   until,
-  useFakeClock,
   watchToasts,
 } from "./support/pin-flows";
 
@@ -38,11 +38,7 @@ const RESET_DONE = "success: PIN reset successfully!";
 // Several flows' derivations, and Node's own PBKDF2 for every check: a busy machine needs time.
 vi.setConfig({ testTimeout: 60_000 });
 
-beforeEach(() => useFakeClock());
-afterEach(() => {
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-});
+fakeClockPerTest();
 
 const store = () => import("../src/vault/store");
 const stored: Record<string, string> = { ...vault.records, ov_encrypted_db: vault.records.selvaris_encrypted_db! };

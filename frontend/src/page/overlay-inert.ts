@@ -44,13 +44,8 @@ export function keepClosedDialogsInert(): void {
 
 /**
  * Whether a control is still in the page and shown: a screen left (the unlock screen once the
- * workspace opens) is only transparent, and would take the focus all the same.
+ * workspace opens) and a closed dialog are inert.
  */
 function stillShown(control: Element | null): control is HTMLElement {
-  return (
-    control instanceof HTMLElement &&
-    control !== document.body &&
-    control.isConnected &&
-    !control.closest("[inert], .screen:not(.active), .app-container:not(.active)")
-  );
+  return control instanceof HTMLElement && control !== document.body && control.isConnected && !control.closest("[inert]");
 }

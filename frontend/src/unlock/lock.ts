@@ -2,9 +2,9 @@ import { clearCards } from "../workspace/cards";
 import { els } from "../page/elements";
 import { showLoginMode } from "./login";
 import { notify } from "../page/notify";
+import { setScreenShown } from "../page/screens";
 import { endVaultSession, state } from "../vault/store";
 import { selectCategory } from "../workspace/workspace";
-import { setWorkspaceActive } from "../workspace/workspace-view";
 
 const AUTO_LOCK_SECONDS = 300;
 const TICK_MS = 1000;
@@ -20,19 +20,10 @@ export function closeOnLock(...steps: Array<() => void>): void {
   closingSteps.push(...steps);
 }
 
-/**
- * Shows or hides the unlock screen. Hidden behind the open workspace it is inert, so the
- * keyboard never walks onto its keypad out of sight.
- */
-function setLoginScreenActive(on: boolean): void {
-  els.loginScreen.classList.toggle("active", on);
-  els.loginScreen.toggleAttribute("inert", !on);
-}
-
 /** Leaves the unlock screen for the open vault. */
 export function showWorkspace(): void {
-  setLoginScreenActive(false);
-  setWorkspaceActive(true);
+  setScreenShown(els.loginScreen, false);
+  setScreenShown(els.appContainer, true);
   startAutoLock();
   // Selecting refreshes the workspace; a second refresh would rebuild the grid again.
   selectCategory("all");
@@ -55,8 +46,8 @@ export function lockDiviv(): void {
   els.searchInput.value = "";
   state.searchQuery = "";
   stopAutoLock();
-  setWorkspaceActive(false);
-  setLoginScreenActive(true);
+  setScreenShown(els.appContainer, false);
+  setScreenShown(els.loginScreen, true);
   for (const close of closingSteps) close();
   // What was typed into them is as secret as the list; opening them again empties it anyway.
   els.itemForm.reset();

@@ -8,11 +8,6 @@ import { refreshWorkspace } from "./workspace";
 
 const FOCUS_DELAY_MS = 250;
 
-/**
- * Whether the editor's opening has not been submitted yet. The form keeps its texts once
- * closed, so a second submit (Enter held or pressed twice) would store the item again.
- */
-let awaitingSubmit = false;
 
 type EditorKind = "password" | "database" | "apikey";
 
@@ -115,7 +110,6 @@ export function openEditor(item?: Credential | string): void {
   }
 
   els.itemModal?.classList.add("active");
-  awaitingSubmit = true;
   setTimeout(() => {
     // Closed again meanwhile (a lock, Escape): the focus stays where that left it.
     if (els.itemModal?.classList.contains("active")) els.formTitle.focus();
@@ -126,7 +120,6 @@ export function openEditor(item?: Credential | string): void {
 export function closeEditor(): void {
   els.itemModal?.classList.remove("active");
   state.activeItemEditing = null;
-  awaitingSubmit = false;
 }
 
 /** The port's leading whole number ("1e3" gives 1, "80" gives 80); empty gives null. */
@@ -170,8 +163,9 @@ function keepUnshownMembers(record: Credential, stored: Credential): void {
 /** The form's submit handler; it runs only once the form's own validation has passed. */
 export async function saveCredential(event: Event): Promise<void> {
   event.preventDefault();
-  // One opening stores one item.
-  if (!awaitingSubmit) return;
+  // One opening stores one item: a save closes the editor, and the form keeps its texts, so a
+  // second submit (Enter held or pressed twice) would store the item again.
+  if (!els.itemModal?.classList.contains("active")) return;
   const editedId = els.formItemId.value;
   const record = buildRecord(editedId || newCredentialId(), selectedKind());
   let done: string | null = null;

@@ -1,6 +1,6 @@
 // Helpers for the PIN flows in jsdom: a fake clock that leaves Web Crypto's real I/O alone,
 // waiting on real time for derivations, key presses, and vaults sealed by Node.
-import { expect, vi } from "vitest";
+import { afterEach, beforeEach, expect, vi } from "vitest";
 import { nodeOpen, nodeSeal } from "./node-seal";
 
 const realSetTimeout = globalThis.setTimeout;
@@ -8,6 +8,15 @@ const realSetTimeout = globalThis.setTimeout;
 /** Fakes the page's timers and clock only; crypto promises still resolve on real I/O. */
 export function useFakeClock(): void {
   vi.useFakeTimers({ toFake: ["setTimeout", "setInterval", "clearTimeout", "clearInterval", "Date"] });
+}
+
+/** Every test of the file on the fake clock, with real timers and no spies left after it. */
+export function fakeClockPerTest(): void {
+  beforeEach(() => useFakeClock());
+  afterEach(() => {
+    vi.useRealTimers();
+    vi.restoreAllMocks();
+  });
 }
 
 /** Waits in real time until the condition holds (derivations take ~100 ms each). */
